@@ -1,0 +1,63 @@
+#include "harness.h"
+
+#include <fmt/core.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <stdexcept>
+
+namespace virmo::bench {
+
+double seconds(const std::function<void()>& work, int runs, const std::function<void()>& prepare) {
+    double best = std::numeric_limits<double>::max();
+    for (int run = 0; run < runs; ++run) {
+        if (prepare) prepare();
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        best =
+            std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+double peak_megabytes(const std::function<void()>& work) {
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        work();
+        _exit(0);
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child || status != 0) throw std::runtime_error("the work failed");
+    return static_cast<double>(usage.ru_maxrss) / 1024;
+}
+
+Figures::Figures(std::string_view title) {
+    fmt::print("\n{}\n", title);
+}
+
+void Figures::ratio(std::string_view what, double ours, double peer, double limit) {
+    fmt::print("  {:<56} {:8.3f} s / {:8.3f} s = {:6.2f}  limit {:5.2f}  {}\n", what, ours, peer, ours / peer,
+               limit, verdict(ours <= peer * limit));
+}
+
+void Figures::at_most(std::string_view what, double figure, double limit, std::string_view unit) {
+    fmt::print("  {:<56} {:29.2f} {:<2} limit {:5.4g}  {}\n", what, figure, unit, limit,
+               verdict(figure <= limit));
+}
+
+void Figures::require(bool condition, std::string_view what) {
+    if (!condition) fmt::print("  {:<56} {}\n", what, verdict(false));
+}
+
+std::string_view Figures::verdict(bool held) {
+    all_held_ = all_held_ && held;
+    return held ? "ok" : "MISSED";
+}
+
+}  // namespace virmo::bench

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/base/date.h"
+#include "platform/host/file.h"
+
+namespace virmo::host {
+
+enum class Access {
+    read,
+    update,      ///< read and write a file that exists
+    create,      ///< make the file, or empty the one that is there
+    create_new,  ///< make the file; `file_exists` when it is there
+    ensure,      ///< make the file, or keep the one that is there
+};
+
+/// Equal for one file or directory, however it is spelled or linked.
+struct FileId {
+    std::uint64_t device = 0;
+    std::uint64_t node = 0;
+
+    friend auto operator<=>(const FileId&, const FileId&) = default;
+};
+
+struct FileStatus {
+    bool is_directory = false;
+    bool read_only = false;
+    std::uint64_t size = 0;
+    DateTime modified;
+    FileId id;
+    unsigned permissions = 0;
+};
+
+/// The one way to the disk, by the machine's own paths. Tests put a failing one in its place; everything
+/// else goes through `Files`. Each failure is an `Error`.
+class FileSystem : Pinned {
+public:
+    virtual ~FileSystem() = default;
+
+    /// `name` is what error texts call the file.
+    virtual std::unique_ptr<File> open(const std::string& path, Access access, const std::string& name) = 0;
+    /// Of what the path leads to, links followed. Nothing when there is no such thing.
+    virtual std::optional<FileStatus> status(const std::string& path) = 0;
+    /// The entries of a directory in no order; none when there is no such directory.
+    virtual std::vector<std::string> names(const std::string& directory) = 0;
+    /// In one step, replacing a file at `to`.
+    virtual void rename(const std::string& from, const std::string& to) = 0;
+    /// A file, a link or an empty directory.
+    virtual void remove(const std::string& path) = 0;
+    virtual void make_directory(const std::string& path) = 0;
+    /// Returns once the names in the directory are on the disk.
+    virtual void sync_directory(const std::string& path) = 0;
+    virtual void set_permissions(const std::string& path, unsigned permissions) = 0;
+    virtual std::uint64_t free_space(const std::string& path) = 0;
+};
+
+/// The machine's own file system.
+class PosixFileSystem : public FileSystem {
+public:
+    std::unique_ptr<File> open(const std::string& path, Access access, const std::string& name) override;
+    std::optional<FileStatus> status(const std::string& path) override;
+    std::vector<std::string> names(const std::string& directory) override;
+    void rename(const std::string& from, const std::string& to) override;
+    void remove(const std::string& path) override;
+    void make_directory(const std::string& path) override;
+    void sync_directory(const std::string& path) override;
+    void set_permissions(const std::string& path, unsigned permissions) override;
+    std::uint64_t free_space(const std::string& path) override;
+};
+
+}  // namespace virmo::host

@@ -1,0 +1,256 @@
+#include "platform/host/files.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/base/text.h"
+#include "platform/host/unique_name.h"
+
+namespace virmo::host {
+namespace {
+
+bool has_drive(std::string_view path) {
+    return path.size() >= 2 && path[1] == ':' && text::is_identifier(path.substr(0, 1));
+}
+
+/// The entry of a directory that has this name in any case; the name as given when there is none.
+std::string entry_path(FileSystem& system, const std::string& directory, const std::string& name) {
+    std::string exact = directory + '/' + name;
+    if (system.status(exact)) return exact;
+
+    std::vector<std::string> names = system.names(directory + '/');
+    std::ranges::sort(names);
+    for (const std::string& each : names) {
+        if (text::equal_ignoring_case(each, name)) return (directory + '/').append(each);
+    }
+    return exact;
+}
+
+}  // namespace
+
+Files::Files(FileSystem& system, std::string drives_directory, const std::string& start_directory)
+    : system_(system), drives_directory_(std::move(drives_directory)) {
+    const std::optional<std::string> start = from_native(start_directory);
+    if (!start)
+        fail(Errc::invalid_path, "{} lies on none of the drives in {}", start_directory, drives_directory_);
+    current_directory_ = *start;
+}
+
+std::string Files::default_drives_directory() {
+    if (const char* chosen = std::getenv("VIRMO_DRIVES")) return std::filesystem::absolute(chosen);
+    const char* home = std::getenv("HOME");
+    return std::string(home != nullptr ? home : "") + "/.config/virmo/drives";
+}
+
+std::string Files::full(std::string_view path) const {
+    std::string rest = text::replace_all(text::trim_view(path), "/", "\\");
+    std::string drive = current_directory_.substr(0, 2);
+    if (has_drive(rest)) {
+        drive = text::upper(rest.substr(0, 2));
+        rest.erase(0, 2);
+    }
+    if (!rest.starts_with('\\') && current_directory_.starts_with(drive)) {
+        rest = current_directory_.substr(2) + '\\' + rest;
+    }
+
+    std::vector<std::string> names;
+    for (std::string& name : text::split(rest, "\\")) {
+        if (name == "..") {
+            if (!names.empty()) names.pop_back();
+        } else if (!name.empty() && name != ".") {
+            names.push_back(std::move(name));
+        }
+    }
+    return drive + '\\' + text::join(names, "\\");
+}
+
+std::optional<std::string> Files::root_of(char drive) const {
+    std::string root = drives_directory_ + '/' + static_cast<char>(text::lower(static_cast<char32_t>(drive)));
+    const std::optional<FileStatus> facts = system_.status(root);
+    if (facts && facts->is_directory) return root;
+    if (drive == 'C') return "";
+    return std::nullopt;
+}
+
+std::optional<std::string> Files::try_native(std::string_view path) const {
+    const std::string whole = full(path);
+    std::optional<std::string> place = root_of(whole[0]);
+    if (!place || whole.find('\0') != std::string::npos) return std::nullopt;
+
+    std::string exact = *place + text::replace_all(whole.substr(2), "\\", "/");
+    if (system_.status(exact)) return exact;
+    for (const std::string& name : text::split(whole.substr(3), "\\"))
+        place = entry_path(system_, *place, name);
+    return place;
+}
+
+std::string Files::native(std::string_view path) const {
+    std::optional<std::string> place = try_native(path);
+    if (!place) fail(Errc::invalid_path, "Cannot reach {}: there is no such drive", full(path));
+    return std::move(*place);
+}
+
+std::optional<std::string> Files::from_native(std::string_view native_path) const {
+    const auto resolved = [](const std::filesystem::path& path) {
+        std::error_code ignored;
+        const std::string whole = std::filesystem::weakly_canonical(path, ignored);
+        return whole.ends_with('/') ? whole : whole + '/';
+    };
+    const std::string place = resolved(native_path);
+    for (const char drive : 'C' + drives()) {
+        const std::string root = resolved(root_of(drive).value_or("") + '/');
+        if (place.starts_with(root)) return full(drive + (":\\" + place.substr(root.size())));
+    }
+    return std::nullopt;
+}
+
+std::string Files::drives() const {
+    std::string letters;
+    for (char drive = 'A'; drive <= 'Z'; ++drive) {
+        if (root_of(drive)) letters += drive;
+    }
+    return letters;
+}
+
+void Files::change_directory(std::string_view path) {
+    if (!is_directory(path)) fail(Errc::invalid_path, "There is no directory {}", full(path));
+    current_directory_ = full(path);
+}
+
+std::optional<std::string> Files::find(std::string_view path) const {
+    if (is_file(path)) return full(path);
+    if (has_drive(path) || path.starts_with('\\') || path.starts_with('/')) return std::nullopt;
+    for (const std::string& directory : search_path) {
+        const std::string candidate = path::join(directory, path);
+        if (is_file(candidate)) return full(candidate);
+    }
+    return std::nullopt;
+}
+
+std::optional<FileStatus> Files::status(std::string_view path) const {
+    const std::optional<std::string> place = try_native(path);
+    return place ? system_.status(*place) : std::nullopt;
+}
+
+bool Files::is_file(std::string_view path) const {
+    const std::optional<FileStatus> facts = status(path);
+    return facts && !facts->is_directory;
+}
+
+bool Files::is_directory(std::string_view path) const {
+    const std::optional<FileStatus> facts = status(path);
+    return facts && facts->is_directory;
+}
+
+bool Files::same_place(std::string_view first, std::string_view second) const {
+    const std::optional<FileStatus> one = status(first);
+    const std::optional<FileStatus> other = status(second);
+    return one && other && one->id == other->id;
+}
+
+std::vector<DirectoryEntry> Files::list(std::string_view directory, std::string_view pattern,
+                                        bool directories) const {
+    std::vector<DirectoryEntry> entries;
+    const std::optional<std::string> place = try_native(directory);
+    if (!place) return entries;
+
+    for (const std::string& name : system_.names(*place)) {
+        if (name.starts_with('.') || !path::matches(name, pattern)) continue;
+        const std::optional<FileStatus> facts = system_.status(*place + '/' + name);
+        if (facts && facts->is_directory == directories)
+            entries.push_back({*facts, name, path::join(directory, name)});
+    }
+    std::ranges::sort(entries, text::NameLess(), &DirectoryEntry::name);
+    return entries;
+}
+
+std::vector<DirectoryEntry> Files::list_files(std::string_view directory, std::string_view pattern) const {
+    return list(directory, pattern, false);
+}
+
+std::vector<DirectoryEntry> Files::list_directories(std::string_view directory,
+                                                    std::string_view pattern) const {
+    return list(directory, pattern, true);
+}
+
+std::uint64_t Files::free_space(std::string_view path) const {
+    return system_.free_space(native(path));
+}
+
+std::unique_ptr<File> Files::open(std::string_view path, Access access) const {
+    return system_.open(native(path), access, full(path));
+}
+
+std::string Files::read(std::string_view path) const {
+    if (is_directory(path)) fail(Errc::access_denied, "Cannot read {}: it is a directory", full(path));
+    return open(path)->read_all();
+}
+
+void Files::write(std::string_view path, std::string_view bytes) const {
+    Replacement replacement(*this, path);
+    replacement.append(bytes);
+    replacement.commit();
+}
+
+void Files::copy(std::string_view from, std::string_view to) const {
+    const std::unique_ptr<File> source = open(from);
+    Replacement replacement(*this, to);
+    copy_content(*source, replacement.file());
+    replacement.commit();
+}
+
+void Files::rename(std::string_view from, std::string_view to) const {
+    system_.rename(native(from), native(to));
+}
+
+bool Files::remove(std::string_view path) const {
+    if (!status(path)) return false;
+    system_.remove(native(path));
+    return true;
+}
+
+bool Files::make_directory(std::string_view path) const {
+    const std::string whole = full(path);
+    if (is_directory(whole)) return false;
+    const std::string parent = path::directory(whole);
+    if (parent != whole) make_directory(parent);
+    system_.make_directory(native(whole));
+    sync_directory(parent);
+    return true;
+}
+
+void Files::sync_directory(std::string_view path) const {
+    system_.sync_directory(native(path));
+}
+
+Replacement::Replacement(const Files& files, std::string_view path)
+    : system_(files.system()),
+      target_(files.native(path)),
+      aside_(native_directory(target_) + "/." + unique_name()),
+      file_(system_.open(aside_, Access::create_new, files.full(path))) {}
+
+Replacement::~Replacement() {
+    if (file_) attempt([this] { system_.remove(aside_); });
+}
+
+void Replacement::append(std::string_view bytes) {
+    file_->write(appended_, bytes);
+    appended_ += bytes.size();
+}
+
+void Replacement::commit() {
+    // Media without permissions of their own refuse this, and need none.
+    if (const auto old = system_.status(target_))
+        attempt([&] { system_.set_permissions(aside_, old->permissions); });
+    file_->sync();
+    system_.rename(aside_, target_);
+    file_.reset();
+    system_.sync_directory(native_directory(target_));
+}
+
+std::string native_directory(std::string_view native_path) {
+    return std::string(native_path.substr(0, std::max<std::size_t>(native_path.rfind('/'), 1)));
+}
+
+}  // namespace virmo::host

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "platform/host/file_system.h"
+#include "platform/host/path.h"
+
+namespace virmo::host {
+
+struct DirectoryEntry : FileStatus {
+    std::string name;  ///< as it is spelled on the disk
+    std::string path;  ///< the directory as it was given, and the name
+};
+
+/// The files as one workstation sees them: by the suite's paths, with its own current directory and search
+/// path.
+///
+/// `C:` is the machine's root. Every other drive is the entry of its lower-case letter in the drives
+/// directory, where an entry `c` overrides the root. Names are looked up without regard to case; a new file
+/// gets the spelling it was given. A path that is not full starts at the current directory. Failures are
+/// `Error`s.
+class Files : Pinned {
+public:
+    /// Both directories are the machine's own paths.
+    Files(FileSystem& system, std::string drives_directory, const std::string& start_directory);
+
+    /// `VIRMO_DRIVES`, or `~/.config/virmo/drives`.
+    static std::string default_drives_directory();
+
+    // Where things are.
+
+    /// With drive and backslashes, without "." and "..", and with a trailing backslash only for a root.
+    std::string full(std::string_view path) const;
+    /// The machine's own path. Throws `invalid_path` for a drive that does not exist.
+    std::string native(std::string_view path) const;
+    /// The suite's path of one of the machine's own; nothing when it lies on no drive.
+    std::optional<std::string> from_native(std::string_view native_path) const;
+    /// The letters of the drives in alphabetical order, in upper case.
+    std::string drives() const;
+    static bool is_removable(char drive) {
+        return drive == 'A' || drive == 'B' || drive == 'a' || drive == 'b';
+    }
+
+    const std::string& current_directory() const { return current_directory_; }
+    /// Throws `invalid_path` when there is no such directory.
+    void change_directory(std::string_view path);
+
+    /// Where `find` looks after the current directory. Relative entries follow the current directory.
+    std::vector<std::string> search_path;
+    /// The full path of a file, looked for in the current directory and then along the search path.
+    std::optional<std::string> find(std::string_view path) const;
+
+    // What is there.
+
+    std::optional<FileStatus> status(std::string_view path) const;
+    bool is_file(std::string_view path) const;
+    bool is_directory(std::string_view path) const;
+    /// Whether both exist and are one file or directory, however they are spelled or linked.
+    bool same_place(std::string_view first, std::string_view second) const;
+    /// The ordinary files, or the sub-directories, whose names match, in the order of their names.
+    /// Hidden entries (those that begin with a point) are left out; a missing directory has none.
+    std::vector<DirectoryEntry> list_files(std::string_view directory, std::string_view pattern = "*") const;
+    std::vector<DirectoryEntry> list_directories(std::string_view directory,
+                                                 std::string_view pattern = "*") const;
+    std::uint64_t free_space(std::string_view path) const;
+
+    // Reading and writing.
+
+    std::unique_ptr<File> open(std::string_view path, Access access = Access::read) const;
+    std::string read(std::string_view path) const;
+    // The next two are durable, and leave the old file or the new one whatever happens.
+    void write(std::string_view path, std::string_view bytes) const;
+    void copy(std::string_view from, std::string_view to) const;
+    /// Within one drive, replacing a file at `to`. Durable after `sync_directory`.
+    void rename(std::string_view from, std::string_view to) const;
+    /// A file or an empty directory. False when there was none.
+    bool remove(std::string_view path) const;
+    /// With the parents that it lacks. False when it existed.
+    bool make_directory(std::string_view path) const;
+    void sync_directory(std::string_view path) const;
+
+    FileSystem& system() const { return system_; }
+
+private:
+    std::optional<std::string> root_of(char drive) const;
+    std::optional<std::string> try_native(std::string_view path) const;
+    std::vector<DirectoryEntry> list(std::string_view directory, std::string_view pattern,
+                                     bool directories) const;
+
+    FileSystem& system_;
+    std::string drives_directory_;
+    std::string current_directory_;
+};
+
+/// The new content of a file, written aside. Until `commit` the old file stays as it is, and without a commit
+/// nothing is left behind.
+class Replacement : Pinned {
+public:
+    Replacement(const Files& files, std::string_view path);
+    ~Replacement();
+
+    File& file() { return *file_; }
+    /// Where the content lies until the commit, for a library that writes by the machine's own path.
+    const std::string& native_path() const { return aside_; }
+    void append(std::string_view bytes);
+
+    /// Syncs the content, puts it in the old file's place and syncs the directory.
+    void commit();
+
+private:
+    FileSystem& system_;
+    std::string target_;
+    std::string aside_;
+    std::unique_ptr<File> file_;
+    std::uint64_t appended_ = 0;
+};
+
+/// Brings back the current directory at the end of the scope.
+class [[nodiscard]] DirectoryGuard : Pinned {
+public:
+    explicit DirectoryGuard(Files& files) : files_(files), previous_(files.current_directory()) {}
+    DirectoryGuard(Files& files, std::string_view enter) : DirectoryGuard(files) {
+        files.change_directory(enter);
+    }
+    ~DirectoryGuard() {
+        attempt([this] { files_.change_directory(previous_); });
+    }
+
+private:
+    Files& files_;
+    std::string previous_;
+};
+
+/// The directory part of one of the machine's own paths.
+std::string native_directory(std::string_view native_path);
+
+}  // namespace virmo::host
