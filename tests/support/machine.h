@@ -3,6 +3,7 @@
 #include "platform/host/files.h"
 #include "support/doubles.h"
 #include "support/faulty_disk.h"
+#include "support/loopback_network.h"
 #include "support/scratch.h"
 
 namespace virmo::test {
@@ -30,6 +31,7 @@ struct Machine {
     ManualClock clock;
     ScriptedDialogs dialogs;
     RecordedPrograms programs;
+    LoopbackNetwork network;
 };
 
 }  // namespace virmo::test
