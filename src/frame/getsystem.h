@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/host/machine_facts.h"
+#include "platform/runtime/runtime.h"
+
+namespace virmo::frame {
+
+/// Facts about the machine, as the suite asks for them. What the machine does not know is an empty text.
+class getsystem {
+public:
+    explicit getsystem(runtime::Runtime& runtime);
+
+    std::string cfontmessage;  ///< face of the message font, after `getsysfont`
+    std::string cfontmenu;     ///< face of the menu font, after `getsysfont`
+
+    std::string getusername() const { return facts_.user_name; }
+    std::string getcomputername() const { return facts_.computer_name; }
+    std::string getdefaultprinter() const { return facts_.default_printer; }
+
+    void getsysfont();
+    /// Red in the low byte; 0 for a colour that the desktop does not have. Index 13 is the highlight.
+    int getsyscolor(int index) const;
+
+    std::string getwindir() const;
+    std::string getwinsysdir() const;
+    /// With its trailing backslash.
+    std::string getwintempdir() const;
+    /// The serial number of the volume with that root, by default the current drive; "0" when there is none.
+    std::string getvolumename(std::string_view cvolume = {}) const;
+
+    /// The ODBC driver to use for SQL Server.
+    std::string getnativeclient() const;
+    /// The list of the network's computers. This system has none: says so in a message box and gives false.
+    bool getnetcomp() const;
+    /// 0 when the time zone knows no daylight saving, 1 in standard time, 2 in daylight-saving time.
+    int gettimezone() const;
+    /// The operating system's version: 0 in full, 1 its name with the major and minor version, 3 the major,
+    /// 4 the minor, 5 the build number. Empty for any other type.
+    std::string getwinversion(int type = 0) const;
+
+    // Little-endian numbers in the structures that programs exchange.
+
+    static Bytes long2str(std::uint32_t number);
+    static std::uint32_t str2long(const Bytes& bytes);
+    static std::uint64_t strtobin(const Bytes& bytes, std::size_t count);
+
+private:
+    std::string suite_path(const std::string& native_path) const;
+
+    runtime::Runtime& runtime_;
+    const host::MachineFacts& facts_;
+};
+
+}  // namespace virmo::frame

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/base/date.h"
+
+namespace virmo::host {
+
+/// What a program knows of its machine. A runtime keeps one as a service, which a test may change. What is
+/// not known is empty; directories are the machine's own paths.
+struct MachineFacts {
+    /// Those of this machine.
+    MachineFacts();
+
+    std::string user_name;
+    /// Without its domain, in upper case.
+    std::string computer_name;
+    /// The print system's default for this user.
+    std::string default_printer;
+    std::string temporary_directory;
+
+    // Linux has no counterpart of these two.
+    std::string windows_directory;
+    std::string system_directory;
+
+    std::string system_name;
+    int major_version = 0;
+    int minor_version = 0;
+    int build_number = 0;
+
+    /// Of the console programs of the user's region: 850 in western Europe, otherwise 852.
+    int oem_code_page = 852;
+
+    // The look of the desktop, which the windows layer fills in when there is a display.
+    static constexpr int highlight_colour = 13;
+    std::string message_font;
+    std::string menu_font;
+    /// By the suite's index, red in the low byte.
+    std::map<int, int> colours;
+};
+
+/// Of the volume that holds one of the machine's own paths; nothing when there is no such path.
+std::optional<std::uint32_t> volume_serial(const std::string& native_path);
+
+enum class DaylightSaving { unknown_here, standard_time, in_force };
+
+/// At that local time in the machine's time zone.
+DaylightSaving daylight_saving(DateTime time);
+
+}  // namespace virmo::host
