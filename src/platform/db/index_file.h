@@ -49,8 +49,13 @@ public:
     std::size_t size() const;
     std::string_view key(std::size_t position) const;
     std::uint32_t record(std::size_t position) const;
+    std::size_t key_length() const { return key_length_; }
+    /// All of them end to end: each its key, then its big-endian record number.
+    std::string_view entries() const { return entries_; }
 
 private:
+    std::size_t entry_size() const { return key_length_ + sizeof(std::uint32_t); }
+
     std::size_t key_length_;
     std::string entries_;
 };
@@ -60,7 +65,8 @@ private:
 /// a `damaged_index` error that names it.
 ///
 /// Changes gather in memory until `flush`. The file is written only in whole 512-byte pages at page
-/// boundaries, one page to a write except for new pages at its end.
+/// boundaries, one page to a write except for new pages at its end. After an error in a change or in
+/// `flush`, call `discard`.
 class IndexFile : Pinned {
 public:
     /// Writes an index without tags into an empty file.
@@ -74,10 +80,12 @@ public:
     const std::vector<TagHeader>& tags() const;
     void set_pad(std::size_t tag, char pad);
 
-    /// Builds a tag in bulk from sorted keys; it becomes the last one. Its name must be new.
+    /// Builds a tag in bulk from sorted keys; it becomes the last one. Its name must be new. Its pages are
+    /// appended to the file at once, but nothing there leads to them before `flush`.
     void add_tag(const TagHeader& header, const KeyList& keys);
     void remove_tag(std::size_t tag);
 
+    /// An entry that is there already means that the index is damaged.
     void insert(std::size_t tag, std::string_view key, std::uint32_t record);
     /// An entry that is not there means that the index is damaged.
     void remove(std::size_t tag, std::string_view key, std::uint32_t record);
