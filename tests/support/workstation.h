@@ -11,7 +11,7 @@ namespace virmo::test {
 /// `virmo::runtime`.
 struct Workstation : Machine {
     explicit Workstation(const Drives& drives, std::string program = "UCTO")
-        : Machine(drives), runtime({files, clock, dialogs, programs}, std::move(program)) {
+        : Machine(drives), runtime({files, clock, dialogs, programs, network}, std::move(program)) {
         // A colleague in the same thread cannot let go of a lock while this one waits for it.
         session.storage.patience = host::Milliseconds(50);
     }

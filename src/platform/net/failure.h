@@ -13,6 +13,7 @@ constexpr std::chrono::seconds default_timeout{25};
 
 /// The internet error numbers of Windows, which the suite's forms know by value.
 enum class Cause : int {
+    no_socket = 12001,
     timed_out = 12002,
     refused = 12003,  ///< the server answered, and said no
     invalid_address = 12005,

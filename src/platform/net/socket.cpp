@@ -45,7 +45,7 @@ std::string address_of(const std::string& host) {
 
 Socket::Socket(std::chrono::seconds timeout)
     : descriptor_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP)) {
-    if (descriptor_ < 0) fail_with_errno(Cause::not_connected, "make a socket");
+    if (descriptor_ < 0) fail_with_errno(Cause::no_socket, "make a socket");
     // The limit on sending also bounds `connect`.
     const timeval limit{.tv_sec = timeout.count()};
     for (const int option : {SO_RCVTIMEO, SO_SNDTIMEO})

@@ -11,7 +11,7 @@ std::string address_of(const std::string& host);
 /// A TCP connection over IPv4. Everything throws `Failure`.
 class Socket : Pinned {
 public:
-    /// `timeout` bounds each wait; 0: no limit. Throws `not_connected` when the system gives no socket.
+    /// `timeout` bounds each wait; 0: no limit. Throws `no_socket` when the system gives no socket.
     explicit Socket(std::chrono::seconds timeout = default_timeout);
     ~Socket();
 

@@ -4,6 +4,7 @@
 
 #include "platform/db/session.h"
 #include "platform/host/dialogs.h"
+#include "platform/host/network.h"
 #include "platform/host/programs.h"
 #include "platform/runtime/form.h"
 #include "platform/runtime/timer.h"
@@ -16,6 +17,7 @@ struct Host {
     host::Clock& clock;
     host::Dialogs& dialogs;
     host::Programs& programs;
+    host::Network& network;
 };
 
 /// One running program of the suite, with all that the suite calls process-wide. Two are two workstations.
@@ -31,6 +33,7 @@ public:
     host::Clock& clock;
     host::Dialogs& dialogs;
     host::Programs& programs;
+    host::Network& network;
     expr::Variables& variables;
     Formats& formats;
     /// In upper case.
