@@ -231,7 +231,7 @@ Replacement::Replacement(const Files& files, std::string_view path)
       file_(system_.open(aside_, Access::create_new, files.full(path))) {}
 
 Replacement::~Replacement() {
-    if (file_) attempt([this] { system_.remove(aside_); });
+    if (!committed_) attempt([this] { system_.remove(aside_); });
 }
 
 void Replacement::append(std::string_view bytes) {
@@ -239,13 +239,18 @@ void Replacement::append(std::string_view bytes) {
     appended_ += bytes.size();
 }
 
+void Replacement::close() {
+    if (file_) file_->sync();
+    file_.reset();
+}
+
 void Replacement::commit() {
     // Media without permissions of their own refuse this, and need none.
     if (const auto old = system_.status(target_))
         attempt([&] { system_.set_permissions(aside_, old->permissions); });
-    file_->sync();
+    close();
     system_.rename(aside_, target_);
-    file_.reset();
+    committed_ = true;
     system_.sync_directory(native_directory(target_));
 }
 

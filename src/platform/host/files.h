@@ -102,6 +102,8 @@ public:
     const std::string& native_path() const { return aside_; }
     void append(std::string_view bytes);
 
+    /// Syncs the content and closes its file, so that many replacements can wait for their commit.
+    void close();
     /// Syncs the content, puts it in the old file's place and syncs the directory.
     void commit();
 
@@ -111,6 +113,7 @@ private:
     std::string aside_;
     std::unique_ptr<File> file_;
     std::uint64_t appended_ = 0;
+    bool committed_ = false;
 };
 
 /// Brings back the current directory at the end of the scope.

@@ -1,0 +1,123 @@
+#include "platform/archive/volumes.h"
+
+#include "fixture.h"
+
+namespace virmo::archive {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+class Volumes : public ArchiveTest {
+protected:
+    std::vector<std::string> pack(const Tree& content, std::uint32_t size) {
+        return pack_volumes(files, "D:\\set\\firma", lay(content), size);
+    }
+    std::vector<std::string> unpack(const std::string& volume = "firma_1.cab") {
+        return unpack_volumes(files, "D:\\set\\" + volume, "D:\\out");
+    }
+
+    const Tree three_volumes{{"a.dbf", noise(1500)}, {"b.dbf", noise(1000)}};
+};
+
+TEST_F(Volumes, EveryReaderGetsTheSameBytesBack) {
+    const Tree content{{"a.dbf", noise(700'000)},
+                       {"blok.dbf", noise(32'768)},
+                       {"empty.fpt", ""},
+                       {"prázdne ľ.dbf", std::string(2'000'000, ' ')},
+                       {"x.txt", "x"},
+                       {"z.fpt", ""}};
+    for (const std::uint32_t size : {20'000U, 300'000U, 8'000'000U}) {
+        SCOPED_TRACE(size);
+        const std::vector<std::string> volumes = pack(content, size);
+        EXPECT_EQ(tree("set").size(), volumes.size()) << "the longer, older set is gone";
+        for (const std::string& volume : volumes) EXPECT_LE(files.status(volume)->size, size);
+
+        const std::string first = drives / "d/set/firma_1.cab";
+        const std::string place = std::to_string(size);
+        unpack_volumes(files, volumes.back(), "D:\\ours" + place);
+        test::output_of({"cabextract", "-d", drives / ("d/cabextract" + place), first});
+        test::output_of({"env", "LC_ALL=C.UTF-8", "7z", "x", "-o" + drives / ("d/7z" + place), first});
+        for (const char* reader : {"ours", "cabextract", "7z"})
+            EXPECT_TRUE(tree(reader + place) == content) << reader;
+    }
+}
+
+TEST_F(Volumes, AVolumeMayEndAtAnyByteOfABlockOrBetweenFiles) {
+    const Tree content{{"a", std::string(32'768, 'a') + noise(900)}, {"b", ""}, {"c", noise(70)}};
+    for (std::uint32_t size = 1024; size < 1300; ++size) {
+        for (const std::string& volume : pack(content, size)) ASSERT_LE(files.status(volume)->size, size);
+        unpack();
+        ASSERT_TRUE(tree("out") == content) << size;
+        if (size % 7 == 0) test::output_of({"7z", "t", drives / "d/set/firma_1.cab"});
+    }
+}
+
+TEST_F(Volumes, AnyVolumeNamesItsSetAndProgressEndsAtTheTotal) {
+    std::pair<std::uint64_t, std::uint64_t> last;
+    pack_volumes(files, "D:\\set\\firma", lay(three_volumes), 1024,
+                 [&](std::uint64_t done, std::uint64_t total) {
+                     last = {done, total};
+                 });
+
+    EXPECT_THAT(last, testing::Pair(2500, 2500));
+    files.rename("D:\\set\\firma_3.cab", "D:\\set\\FIRMA_3.CAB");
+    EXPECT_THAT(volume_set(files, "D:\\set\\firma_2.cab"),
+                ElementsAre("D:\\set\\firma_1.cab", "D:\\set\\firma_2.cab", "D:\\set\\firma_3.cab"));
+}
+
+TEST_F(Volumes, AMissingShortOrForeignVolumeUnpacksNothing) {
+    pack(three_volumes, 1024);
+    const std::string foreign = files.read("D:\\set\\firma_2.cab");
+    while (files.read("D:\\set\\firma_2.cab") == foreign) pack(three_volumes, 1024);
+
+    for (const auto& [name, bytes] : tree("set")) {
+        const std::string path = "D:\\set\\" + name;
+        files.remove(path);
+        EXPECT_FAILS(unpack("firma_2.cab"), Errc::file_not_found, name);
+        files.write(path, bytes.substr(0, bytes.size() - 1));
+        EXPECT_FAILS(unpack(), Errc::damaged_file, name);
+        files.write(path, bytes);
+    }
+    files.write("D:\\set\\firma_2.cab", foreign);
+    EXPECT_FAILS(unpack(), Errc::damaged_file, "not of one set");
+    EXPECT_THAT(tree("out"), IsEmpty());
+}
+
+TEST_F(Volumes, NoDamagedByteGivesWrongFiles) {
+    pack(three_volumes, 1024);
+    const std::string sound = files.read("D:\\set\\firma_2.cab");
+    for (std::size_t at = 0; at < sound.size(); ++at) {
+        std::string damaged = sound;
+        damaged[at] ^= 4;
+        files.write("D:\\set\\firma_2.cab", damaged);
+        const bool unpacked = attempt([&] { unpack(); });
+        ASSERT_TRUE(tree("out") == (unpacked ? three_volumes : Tree())) << at;
+        for (const auto& file : files.list_files("D:\\out")) files.remove(file.path);
+    }
+}
+
+TEST_F(Volumes, AnEntryCannotLeaveTheDirectory) {
+    pack({{"a", "sound"}, {"xxxxxx", "evil"}}, 4096);
+    std::string cabinet = files.read("D:\\set\\firma_1.cab").replace(40, 4, "none");  // no seal
+    const std::size_t name = cabinet.find("xxxxxx");
+
+    for (const char* evil : {"..\\bad", "../bad", "\\a\\bad", "C:\\bad", "a/../b"}) {
+        files.write("D:\\set\\firma_1.cab", cabinet.replace(name, 6, evil));
+        EXPECT_FAILS(unpack(), Errc::invalid_path, evil);
+    }
+    EXPECT_THAT(tree("out"), IsEmpty());
+}
+
+TEST_F(Volumes, AFailedWriteLeavesNoVolume) {
+    for (int n = 1;; ++n) {
+        machine.disk.plan(test::FaultyDisk::Fault::once, n);
+        const bool packed = attempt([&] { pack(three_volumes, 1024); });
+        ASSERT_NE(packed, machine.disk.struck()) << n;
+        if (packed) break;
+        EXPECT_THAT(tree("set"), IsEmpty()) << n;
+    }
+}
+
+}  // namespace
+}  // namespace virmo::archive
