@@ -7,6 +7,7 @@
 #include "platform/host/network.h"
 #include "platform/host/programs.h"
 #include "platform/runtime/form.h"
+#include "platform/runtime/screen.h"
 #include "platform/runtime/timer.h"
 
 namespace virmo::runtime {
@@ -38,6 +39,7 @@ public:
     Formats& formats;
     /// In upper case.
     const std::string program_name;
+    Screen screen{*this};
 
     expr::Environment& environment() { return environment_; }
     /// The current data session: number 1, unless a `SessionGuard` says otherwise.
