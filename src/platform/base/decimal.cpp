@@ -53,22 +53,33 @@ Units shifted(Units units, int digits) {
     return *result;
 }
 
-Units quotient(Units dividend, Units divisor, Rounding rounding) {
-    const Units whole = dividend / divisor;
-    const Units rest = magnitude(dividend % divisor);
-    if (rest == 0) return whole;
-
+/// `dividend` times ten to the power of `digits`, divided and rounded. The product need not fit.
+Units quotient(Units dividend, Units divisor, Rounding rounding, int digits = 0) {
     const bool negative = (dividend < 0) != (divisor < 0);
+    if (const std::optional<Units> at_once = try_shift(dividend, digits)) {
+        dividend = *at_once;
+        digits = 0;
+    }
+    divisor = magnitude(divisor);
+    Units whole = magnitude(dividend) / divisor;
+    Units rest = magnitude(dividend) - whole * divisor;
+    for (; digits > 0; --digits) {
+        rest = shifted(rest, 1);
+        whole = shifted(whole, 1) + rest / divisor;
+        rest %= divisor;
+    }
+
     bool away = false;
     switch (rounding) {
-        case Rounding::half_away_from_zero: away = rest >= magnitude(divisor) - rest; break;
+        case Rounding::half_away_from_zero: away = rest >= divisor - rest; break;
         case Rounding::toward_zero: break;
         case Rounding::away_from_zero: away = true; break;
         case Rounding::down: away = negative; break;
         case Rounding::up: away = !negative; break;
     }
-    if (!away) return whole;
-    return negative ? whole - 1 : whole + 1;
+    if (away && rest != 0) ++whole;
+    if (!in_range(whole)) overflow();
+    return negative ? -whole : whole;
 }
 
 /// Takes sign, digits and fraction off the front of `text`. Nothing when no digit stands there.
@@ -159,9 +170,9 @@ Decimal Decimal::divided_by(const Decimal& divisor, int places, Rounding roundin
     const Decimal top = normalized();
     const Decimal bottom = divisor.normalized();
     const int shift = places + bottom.places_ - top.places_;
-    return scaled(quotient(shifted(top.units_, std::max(shift, 0)),
-                           shifted(bottom.units_, std::max(-shift, 0)), rounding),
-                  places);
+    return scaled(
+        quotient(top.units_, shifted(bottom.units_, std::max(-shift, 0)), rounding, std::max(shift, 0)),
+        places);
 }
 
 std::int64_t Decimal::to_integer() const {

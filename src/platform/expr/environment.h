@@ -15,6 +15,8 @@ struct Environment {
     Variables variables;
     /// Functions beyond the language's own, such as `emptydat`, and programs run by name.
     text::NameMap<Routine> routines;
+    /// How many texts are being evaluated, one inside the other.
+    int nesting = 0;
 };
 
 }  // namespace virmo::expr

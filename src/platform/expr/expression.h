@@ -15,12 +15,15 @@ public:
     virtual Value value() const = 0;
     /// Whether the value is true; null is not. Throws `type_mismatch` for anything but a logical.
     virtual bool holds() const;
+    /// The value of a term that never changes; null for any other.
+    virtual const Value* constant() const { return nullptr; }
 };
 
 using TermPtr = std::unique_ptr<const Term>;
 
 /// A term that asks a function each time.
 TermPtr make_term(std::function<Value()> value);
+TermPtr make_constant(Value value);
 
 /// Gives a meaning to the names that belong to rows.
 class Scope {
@@ -37,7 +40,7 @@ public:
 /// each time; the environment and whatever the scope's terms read must outlive it. Throws `unknown_name` for
 /// a function that does not exist. An unknown variable is an error only when it is evaluated, so that
 /// `TYPE("x") = "N" .AND. x > 0` works. `TYPE` and `EVALUATE` keep the scope, which must then outlive the
-/// term too.
+/// term too. Pieces made of constants alone are worked out at once, under the settings of that moment.
 TermPtr bind(const Syntax& syntax, Environment& environment, Scope* scope = nullptr);
 
 /// Parses, binds and evaluates in one go.

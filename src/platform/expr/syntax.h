@@ -8,9 +8,11 @@
 namespace virmo::expr {
 
 enum class Operator {
+    // On one operand.
     negate,
     not_,
-    is_null,  // one operand
+    is_null,
+    // On two.
     add,
     subtract,
     multiply,
@@ -18,7 +20,7 @@ enum class Operator {
     modulo,
     power,
     and_,
-    or_,          // two operands
+    or_,
     equal,        ///< `=`: a text need only begin with the right side
     exact_equal,  ///< `==`: trailing blanks aside
     not_equal,
@@ -27,9 +29,9 @@ enum class Operator {
     greater,
     greater_equal,
     contained_in,  ///< `$`
-    like,
-    between,  ///< value, low, high
-    in_list,  ///< value, then the candidates
+    like,          ///< the text, then a pattern with `%` and `_`
+    between,       ///< value, low, high
+    in_list,       ///< value, then the candidates
 };
 
 /// An expression as it was written: a tree whose names mean nothing yet.
@@ -47,6 +49,7 @@ struct Syntax {
     Operator op = Operator::and_;
     std::vector<Syntax> operands;
     std::size_t position = 0;  ///< of its first character in the text, from 1
+    int height = 0;            ///< levels below it; the parser keeps it small enough for any walk to recurse
 
     /// The same expression, however it was spaced or capitalised.
     bool same_as(const Syntax& other) const;
