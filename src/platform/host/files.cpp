@@ -254,6 +254,15 @@ void Replacement::commit() {
     system_.sync_directory(native_directory(target_));
 }
 
+void Replacement::remove_abandoned(const Files& files, std::string_view directory) {
+    const std::string place = files.native(directory) + '/';
+    for (const std::string& name : files.system().names(place)) {
+        const bool is_aside = name.size() == 11 && name.starts_with("._") &&
+                              text::is_identifier(name.substr(1)) && name == text::upper(name);
+        if (is_aside) files.system().remove(place + name);
+    }
+}
+
 std::string native_directory(std::string_view native_path) {
     return std::string(native_path.substr(0, std::max<std::size_t>(native_path.rfind('/'), 1)));
 }

@@ -107,6 +107,9 @@ public:
     /// Syncs the content, puts it in the old file's place and syncs the directory.
     void commit();
 
+    /// Deletes what killed programs had written aside in a directory. Nobody may be writing there.
+    static void remove_abandoned(const Files& files, std::string_view directory);
+
 private:
     FileSystem& system_;
     std::string target_;

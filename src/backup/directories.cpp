@@ -1,0 +1,90 @@
+#include "backup/directories.h"
+
+#include <algorithm>
+
+#include "backup/marker.h"
+
+namespace virmo::backup {
+namespace {
+
+bool refuse(const zalohy& engine, const std::string& reason) {
+    engine.runtime().dialogs.message(reason + "\r\nOperácia bude prerušená...", host::box::error,
+                                     "Kontrola adresára");
+    return false;
+}
+
+bool may_write_to(zalohy& engine, const std::string& directory) {
+    bool entered = false;
+    attempt([&] { entered = engine.runtime().files.is_directory(directory); });
+    if (!entered) {
+        engine.lprerus = true;
+        return refuse(engine, "Nie je možné vytvoriť adresár " + text::upper(directory));
+    }
+    if (holds_live_data(engine, directory))
+        return refuse(engine,
+                      "Adresár " + text::upper(directory) + " obsahuje aktuálne údaje alebo program.");
+    return true;
+}
+
+/// Only a directory that is named by its plain full path is emptied. A relative path, or a backslash too
+/// many, usually means that some part of the name was left blank.
+bool is_named_exactly(const host::Files& files, std::string_view directory) {
+    return text::equal_ignoring_case(files.full(directory),
+                                     text::replace_all(text::trim(directory), "/", "\\"));
+}
+
+void remove_files(const host::Files& files, const std::string& directory,
+                  const std::function<bool(const host::DirectoryEntry&)>& stays) {
+    if (!is_named_exactly(files, directory)) return;
+    host::Replacement::remove_abandoned(files, directory);
+    for (const host::DirectoryEntry& file : files.list_files(directory)) {
+        if (!text::contains_ignoring_case(file.name, ".TMP") && !stays(file)) files.remove(file.path);
+    }
+}
+
+}  // namespace
+
+bool holds_live_data(const zalohy& engine, std::string_view directory) {
+    const runtime::Runtime& runtime = engine.runtime();
+    const std::string live[] = {engine.cadrdata, runtime.variables.text("e_cesta"),
+                                runtime.files.current_directory()};
+    return std::ranges::any_of(
+        live, [&](const std::string& each) { return runtime.files.same_place(directory, each); });
+}
+
+bool DirectoryClaims::claim(const std::string& directory) {
+    const host::Files& files = engine_.runtime().files;
+    attempt([&] { files.make_directory(directory); });
+    if (!may_write_to(engine_, directory)) return false;
+
+    // A directory takes only shared locks, so each run takes one and then looks for another's. A file system
+    // that has no such locks must not prevent the backup.
+    bool taken = false;
+    attempt([&] {
+        host::File& held = *held_.emplace_back(files.open(directory));
+        taken = !held.try_lock({}, host::LockMode::shared) || held.locked_elsewhere({});
+    });
+    return !taken || refuse(engine_, "Adresár " + text::upper(directory) + " sa už používa na zálohovanie.");
+}
+
+bool zalohy::vymazzazal() {
+    if (!may_write_to(*this, cadrzapak)) return false;
+    withdraw_marker(files_, cadrzapak);
+    remove_files(files_, cadrzapak, [](const host::DirectoryEntry&) { return false; });
+    return true;
+}
+
+void zalohy::vymazodzal(const std::vector<std::string>& keep) {
+    attempt([this] { files_.make_directory(cadrrozpak); });
+    if (holds_live_data(*this, cadrrozpak))
+        fail(Errc::access_denied, "Adresár {} obsahuje aktuálne údaje alebo program.",
+             text::upper(cadrrozpak));
+
+    remove_files(files_, cadrrozpak, [&](const host::DirectoryEntry& file) {
+        return text::contains_ignoring_case(file.name, ".CAB") ||
+               std::ranges::any_of(
+                   keep, [&](const std::string& kept) { return files_.same_place(kept, file.path); });
+    });
+}
+
+}  // namespace virmo::backup

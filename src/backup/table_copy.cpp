@@ -1,0 +1,115 @@
+#include <unordered_set>
+
+#include "backup/export_marks.h"
+#include "backup/zalohy.h"
+#include "frame/opendbf.h"
+#include "frame/startapp.h"
+#include "platform/db/row_expression.h"
+
+namespace virmo::backup {
+namespace {
+
+/// What the table list says of one table. A list that a host built may lack any of the columns.
+struct Listed {
+    Listed(const db::Row& row, const std::string& alias)
+        : copy_name(column(row, "calias")),
+          parent(column(row, "nadralias")),
+          parent_key(column(row, "nkluc")),
+          own_condition(column(row, "podmienka")),
+          is_code_list(row.has("ciselnik") && row.flag("ciselnik")) {
+        if (copy_name.empty()) copy_name = alias;
+    }
+
+    static std::string column(const db::Row& row, const char* name) {
+        return row.has(name) ? row.trimmed(name) : "";
+    }
+
+    std::string copy_name;
+    std::string parent;
+    std::string parent_key;
+    std::string own_condition;
+    bool is_code_list;
+};
+
+std::string path_of_copy(const zalohy& engine, const std::string& name) {
+    if (!host::path::is_bare_name(name)) fail(Errc::invalid_path, "\"{}\" nie je názov tabuľky", name);
+    return host::path::join(text::trim(engine.cadrzapak), name + ".DBF");
+}
+
+/// Null when the company has no such table.
+db::Cursor* open_live_table(runtime::Runtime& runtime, const std::string& alias) {
+    db::Session& session = runtime.session();
+    if (db::Cursor* open = session.find(alias)) return open;
+    if (frame::oapp_or_defaults(runtime).lsql) return frame::opendbf(runtime, alias);
+    const std::optional<std::string> path = runtime.files.find(alias + ".DBF");
+    return path ? &session.open(*path, db::Sharing::shared, alias) : nullptr;
+}
+
+/// Empty when every row is copied.
+std::string row_condition(const zalohy& engine, const Listed& listed) {
+    if (!listed.own_condition.empty()) return listed.own_condition;
+    const bool is_filtered = engine.lexport && listed.parent_key.empty() && !listed.is_code_list;
+    return is_filtered ? text::trim(engine.exportpodmienka) : "";
+}
+
+/// The rows of a child table whose parent is in the export. The list has parents before their children.
+db::Where with_exported_parent(const zalohy& engine, const Listed& child, const std::string& alias) {
+    db::Session& session = engine.runtime().session();
+    std::unordered_set<std::string> keys;
+    const db::RowExpression parent_key(session, child.parent_key, child.parent);
+    session.open_private(path_of_copy(engine, child.parent))->scan({}, [&](const db::Row& row) {
+        keys.insert(identity_key(parent_key.value(row)));
+        return true;
+    });
+
+    const auto key = std::make_shared<db::RowExpression>(session, child.parent_key, alias);
+    return db::where([keys = std::move(keys), key](const db::Row& row) {
+        return keys.contains(identity_key(key->value(row)));
+    });
+}
+
+db::Where rows_to_copy(const zalohy& engine, const Listed& listed, db::Cursor& live, ExportMarks& marks) {
+    const db::Where all = db::whole_table() && db::without_deleted();
+    const std::string condition = row_condition(engine, listed);
+    const bool is_child = !listed.parent_key.empty();
+
+    if (engine.lexport && is_child && live.first(all))
+        return all && db::where_holds(condition) && with_exported_parent(engine, listed, live.alias());
+
+    if (engine.lexport && !is_child && text::contains(engine.exportpodmienka, "EXPORT") &&
+        ExportMarks::can_mark(live)) {
+        if (live.has_changes()) live.commit();
+        const auto test = std::make_shared<db::RowExpression>(
+            live.session(), condition.empty() ? ".T." : condition, live.alias());
+        return all && marks.noting(live, [test](const db::Row& row) { return test->holds(row); });
+    }
+    return all && db::where_holds(condition);
+}
+
+}  // namespace
+
+void zalohy::table_export(const std::string& alias) {
+    ExportMarks marks;
+    export_table(alias, marks);
+    marks.apply(runtime_.session());
+}
+
+void zalohy::export_table(const std::string& alias, ExportMarks& marks) {
+    db::Session& session = runtime_.session();
+    const db::AreaGuard area(session);
+    const Listed listed(session["datalist"], alias);
+
+    db::Cursor* live = open_live_table(runtime_, alias);
+    if (live == nullptr) return;
+    const auto close = [&] {
+        if (live->kind() != db::CursorKind::server) session.close(alias);
+    };
+    Finally close_after_failure(close);
+
+    live->copy_to(path_of_copy(*this, listed.copy_name), rows_to_copy(*this, listed, *live, marks));
+
+    close_after_failure.dismiss();
+    close();
+}
+
+}  // namespace virmo::backup

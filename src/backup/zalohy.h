@@ -1,0 +1,106 @@
+#pragma once
+
+#include "backup/engine_host.h"
+#include "backup/engine_properties.h"
+#include "platform/runtime/runtime.h"
+
+namespace virmo::backup {
+
+class ExportMarks;
+
+/// Which way the data are about to go when a marker is checked.
+enum class Direction { backup, restore };
+
+/// The engine that moves a company's data: set its properties, then start one run. It works on the tables
+/// that the current data session finds from the current directory.
+///
+/// An operation that gives a flag has told the user why when it gives false. The others throw `Error`.
+class zalohy : public EngineProperties, Pinned {
+public:
+    /// Fixes the working directories under the current one. `for_export` sets `lexport`.
+    explicit zalohy(runtime::Runtime& runtime, bool for_export = false);
+    virtual ~zalohy() = default;
+
+    runtime::Runtime& runtime() const { return runtime_; }
+
+    EngineHost host;
+    runtime::Progress progress;
+
+    // The backup run (backup_run.cpp).
+
+    /// Backs up or exports into `cadrzaloha`. A marker there afterwards means that the backup is complete.
+    bool zalohadat();
+    /// Copies the settings files that `datakfg` lists into `cadrzapak`.
+    void ini_export();
+
+    // Tables (table_list.cpp, table_copy.cpp).
+
+    /// Builds the cursor `datalist`, the tables of this run, from the template `datazal`; it is not open when
+    /// the template is not. A host that has a list of its own overrides this.
+    virtual void vytvorzoznamdbf();
+    /// Copies the table that the current row of `datalist` describes into `cadrzapak`, and closes it. A table
+    /// that does not exist is skipped.
+    void table_export(const std::string& alias);
+
+    // Working directories (directories.cpp). One that holds live data is never emptied.
+
+    /// Empties `cadrzapak`, its marker first. When it cannot be entered, sets `lprerus`.
+    bool vymazzazal();
+    /// Makes and empties `cadrrozpak`. Archive volumes stay, and so do the files in `keep`.
+    void vymazodzal(const std::vector<std::string>& keep = {});
+
+    // The marker (marker.cpp).
+
+    /// Writes the marker `cpadr`: for that diskette of a set, and whether another follows.
+    void zapisoznzal(const std::string& diskette = "1", bool another_follows = false);
+    /// Shows what the marker `cpadr` says and asks whether to go on. A restore takes `lbackup`, `lcipak` and
+    /// `lzip` from it.
+    bool kontrolazalohy(Direction direction = Direction::backup);
+
+    // Archives (packing.cpp). With nothing to pack, no archive is made and that is no failure.
+
+    /// Packs `cadrdirpak` into `cadrzapak`, as `lzip` says. Without a wildcard, a whole-directory run first
+    /// closes all databases.
+    bool zapakcab(const std::optional<std::string>& wildcard = {});
+    /// Packs the files directly in `cadrdirpak` into volumes.
+    bool dir_pak(std::string_view wildcard = "*.*");
+    /// Packs the one file `csubzapak` of `cadrdirpak` into volumes.
+    bool zapakcabsub();
+    /// Packs `cadrdirpak` with its sub-directories into a ZIP file.
+    bool dir_zip(std::string_view wildcard = "*.*");
+    /// Empties `cadrrozpak` and unpacks into it all archives of `cadrdirpak`, or the one of that name. A
+    /// volume stands for its whole set.
+    bool rozpakcab(const std::optional<std::string>& archive_name = {});
+    /// Unpacks a ZIP file into `cadrrozpak`.
+    bool dir_unzip(const std::string& path);
+    /// Packs the copy of each listed table in `cadrzaloha` into a file of its own in `cadrzapak`.
+    void zapak();
+    /// Unpacks such files of `cadrzaloha` into `cadrrozpak`.
+    void rozpak();
+
+    // Writing diskettes (diskettes.cpp).
+
+    /// Spreads the files of `cadrzapak` over diskettes, asking for each further one.
+    bool zapisdiskiet();
+    /// Tests the diskette in a drive: 0 it can be written, 1 it is write-protected, 2 it is missing or
+    /// faulty.
+    int testfdd(char drive);
+
+private:
+    void plan_backup();
+    bool make_backup(ExportMarks& marks);
+    bool copy_tables(ExportMarks& marks);
+    bool pack_result();
+    bool deliver();
+    std::string archive_directory() const;
+
+    void export_table(const std::string& alias, ExportMarks& marks);
+
+    void pack_volumes(const std::vector<std::string>& sources);
+    std::string directory_to_pack() const;
+
+    runtime::Runtime& runtime_;
+    host::Files& files_;
+};
+
+}  // namespace virmo::backup
