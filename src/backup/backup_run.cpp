@@ -96,8 +96,12 @@ bool zalohy::deliver() {
     if (ldisketa) return zapisdiskiet();
 
     const bool travels = (lcipak || lbackup) && (lftp || lsql || lemail);
-    if (!travels) zapisoznzal();
-    return true;
+    if (!travels) {
+        zapisoznzal();
+        return true;
+    }
+    if (lftp) return zapisnaftp();
+    return lsql || vytvormail();
 }
 
 void zalohy::ini_export() {

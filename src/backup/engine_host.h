@@ -14,7 +14,7 @@ struct Mail {
     std::string crecipient;          ///< address of the recipient
     std::string cusername;           ///< display name of the sender
     std::string cattachment;         ///< full paths of the attachments, joined by ","
-    std::function<void()> sendmail;  ///< sends it
+    std::function<bool()> sendmail;  ///< sends it; false when it could not
 };
 
 /// What the form that hosts the engine may offer it. The engine skips whatever is left empty.

@@ -78,6 +78,14 @@ public:
     /// Unpacks such files of `cadrzaloha` into `cadrrozpak`.
     void rozpak();
 
+    // Sending the files of `cadrzapak` (transports.cpp). False, with no message, when the host lacks the
+    // means.
+
+    /// Uploads them through the host's FTP client.
+    bool zapisnaftp();
+    /// Attaches them to one e-mail to `cmailadress`. With `e_expmail` off it sends nothing and gives true.
+    bool vytvormail();
+
     // Writing diskettes (diskettes.cpp).
 
     /// Spreads the files of `cadrzapak` over diskettes, asking for each further one.
