@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/runtime/runtime.h"
+
+class QWidget;
+
+namespace virmo::suite {
+
+/// Keeps a window's position and size from one use to the next, for this user on this machine. Without a
+/// user, or when the file cannot be read or written, it does nothing.
+class winpos {
+public:
+    /// `key` tells the window from others: as a rule, the form's name.
+    winpos(runtime::Runtime& runtime, QWidget& window, std::string key)
+        : runtime_(runtime), window_(window), key_(std::move(key)) {}
+
+    /// Gives the window its saved place, moved onto the screen if that has shrunk since.
+    void restorewindpos();
+    /// Saves the place that the window has when it is neither maximised nor minimised.
+    void savewindpos() const;
+
+private:
+    runtime::Runtime& runtime_;
+    QWidget& window_;
+    std::string key_;
+};
+
+}  // namespace virmo::suite
