@@ -32,6 +32,7 @@ public:
     std::string getnativeclient() const;
     /// The list of the network's computers. This system has none: says so in a message box and gives false.
     bool getnetcomp() const;
+    bool isinetonline() const { return runtime_.network.state().connected; }
     /// 0 when the time zone knows no daylight saving, 1 in standard time, 2 in daylight-saving time.
     int gettimezone() const;
     /// The operating system's version: 0 in full, 1 its name with the major and minor version, 3 the major,

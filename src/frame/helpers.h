@@ -31,6 +31,6 @@ std::string addtostring(std::string_view cretadd, std::string_view cretpov, std:
 /// The IBAN, in groups of four, of a Slovak account written "19-123457/0900" or with its bank code apart;
 /// empty for an account that has none. For a bank code alone, the bank's BIC as `banky` stores it.
 std::string e_convucettoiban(runtime::Runtime& runtime, std::string_view lcucet,
-                             std::optional<std::string_view> lckodb = {});
+                             std::string_view lckodb = {});
 
 }  // namespace virmo::frame

@@ -5,6 +5,8 @@
 
 namespace virmo::frame {
 
+class SessionLog;
+
 /// Where a settings file lies. The numbers are the suite's.
 enum class SettingsPlace {
     current_directory = 1,
@@ -31,8 +33,57 @@ public:
 
     runtime::Runtime& runtime() const { return runtime_; }
 
+    /// Whether the application's name begins with this one.
+    bool is_application(std::string_view name) const { return text::starts_ignoring_case(caktappl, name); }
+    /// Whether the application's type is one of these letters.
+    bool is_type(std::string_view letters) const {
+        return !ctypapl.empty() && letters.find(ctypapl.front()) != std::string_view::npos;
+    }
+    bool is_single_entry() const { return runtime_.variables.text("druc").starts_with('J'); }
+
+    /// Asks the open forms to close, one after another, and gives up on one that keeps refusing.
+    void close_forms();
+
     /// Applies the runtime settings: date format, decimals and collation.
     void setup();
+
+    // An interactive program.
+
+    /// Shows the log-in form and starts the application: its settings, database, start program, main window
+    /// and menus. False when the user gave up; the program is then to end.
+    bool login();
+    /// Runs the start program of the application type, when the host has defined one.
+    void dopredstart();
+    /// Builds the menu bar: the system menu, then the application's.
+    void domenu();
+    /// Builds the shortcut menu of the main window.
+    void scrrightclick();
+    /// Ends the event loop. With `ciotazka` an open form is asked to close instead, and without one the user
+    /// is asked first, unless the end is `forced`.
+    void koniec(bool ciotazka = false, bool forced = false);
+
+    // Small services for the forms.
+
+    /// Opens a form by its name, with at most one argument.
+    void do_message(std::string_view cform, const std::optional<Value>& cpar1 = {});
+    /// Shows the About dialog.
+    void about();
+    /// Switches the keyboard to the regional or to the English layout.
+    void actikeylayout(bool regional = false);
+    /// Makes that file, by default `chelpfile`, the program's help; one that does not exist switches help
+    /// off.
+    void aktivujhelp(std::optional<std::string> lchelpfile = {});
+    /// Opens the web help on a topic, by default that of the active form.
+    void gowebhelp(std::optional<std::string> lcpage = {});
+    /// Removes the deleted rows of the current table for good, with `ciotazka` after a question. A table in
+    /// use elsewhere stays as it is.
+    void pakuj(bool ciotazka = false);
+    /// The question of `pakuj`; true to go ahead.
+    bool pakujkontrola();
+    /// Saves the date settings into `envstart.mem` in the current directory.
+    void saveenv();
+    /// Takes the date format back from there.
+    void restoreenv();
 
     // Settings sets.
 
@@ -49,6 +100,8 @@ public:
     void deklar();
     /// Takes the settings of this computer's cash register from `s_kasy`.
     void deklarkasy();
+    /// Deciphers a file in place; a plain one stays as it is.
+    void desifruj(std::string_view path);
 
     // The company.
 
@@ -78,8 +131,14 @@ public:
 private:
     void start_up();
     void shut_down();
+    void expose_operations();
+    void scan_keyboard_layouts();
+    void hang_up_toolbar();
+    /// For the programs that an application may well do without.
+    void run_if_defined(std::string_view program);
 
     runtime::Runtime& runtime_;
+    std::unique_ptr<SessionLog> session_log_;
 };
 
 /// The runtime's application object; null in a program that has none.

@@ -1,0 +1,86 @@
+#include "frame/app_properties.h"
+
+namespace virmo::frame {
+
+void AppProperties::expose_on(Object& object) {
+    object.expose("caktappl", caktappl);
+    object.expose("ctypapl", ctypapl);
+    object.expose("caktdbc", caktdbc);
+    object.expose("cappmenu", cappmenu);
+    object.expose("ccaption", ccaption);
+    object.expose("caktver_cis", caktver_cis);
+    object.expose("caktver_dat", caktver_dat);
+    object.expose("cdabaini", cdabaini);
+    object.expose("lshutdown", lshutdown);
+    object.expose("cusername", cusername);
+    object.expose("cuzivatel", cuzivatel);
+    object.expose("cuserloginname", cuserloginname);
+    object.expose("idlogin", idlogin);
+    object.expose("caktfirma", caktfirma);
+    object.expose("caktadr", caktadr);
+    object.expose("larchiv", larchiv);
+    object.expose("ducto_zac", ducto_zac);
+    object.expose("ducto_kon", ducto_kon);
+    object.expose("npmfa", npmfa);
+    object.expose("npmpartner", npmpartner);
+    object.expose("npmstrd", npmstrd);
+    object.expose("npmucet", npmucet);
+    object.expose("npmsklcis", npmsklcis);
+    object.expose("npmobjcis", npmobjcis);
+    object.expose("npmkluc", npmkluc);
+    object.expose("npmskup", npmskup);
+    object.expose("lsql", lsql);
+    object.expose("sqlserver", sqlserver);
+    object.expose("sqluser", sqluser);
+    object.expose("sqlpassword", sqlpassword);
+    object.expose("sqldatabaza", sqldatabaza);
+    object.expose("sqlwinaut", sqlwinaut);
+    object.expose("sqlhndl", sqlhndl);
+    object.expose("sqlhndl2", sqlhndl2);
+    object.expose("sql_client", sql_client);
+    object.expose("cwinusername", cwinusername);
+    object.expose("cwinmachinename", cwinmachinename);
+    object.expose("cwindefaultprinter", cwindefaultprinter);
+    object.expose("cwintempadr", cwintempadr);
+    object.expose("cdirhwprofil", cdirhwprofil);
+    object.expose("lhwprofily", lhwprofily);
+    object.expose("csysfont", csysfont);
+    object.expose("nsyspruh", nsyspruh);
+    object.expose("cwinfont", cwinfont);
+    object.expose("nwinpruh", nwinpruh);
+    object.expose("cpovkodkl", cpovkodkl);
+    object.expose("cdefaeng", cdefaeng);
+    object.expose("lkeyenswitch", lkeyenswitch);
+    object.expose("chelpfile", chelpfile);
+    object.expose("chelpdir", chelpdir);
+    object.expose("lwebhelp", lwebhelp);
+    object.expose("cmenu", cmenu);
+    object.expose("cpristprava", cpristprava);
+    object.expose("cdbpravo", cdbpravo);
+    object.expose("caplpravo", caplpravo);
+    object.expose("cvynpravo", cvynpravo);
+    object.expose("cmenofirmy", cmenofirmy);
+    object.expose("clocpole", clocpole);
+    object.expose("clocvalue", clocvalue);
+    object.expose("caktloc", caktloc);
+    object.expose("caktarchiv", caktarchiv);
+    object.expose("cuserinicname", cuserinicname);
+    object.expose("cusersklad", cusersklad);
+    object.expose("cuseremail", cuseremail);
+    object.expose("cusertelefon", cusertelefon);
+    object.expose("cuser_sign", cuser_sign);
+    object.expose("cuser_img", cuser_img);
+    object.expose("cuseridobjtyp", cuseridobjtyp);
+    object.expose("csqltype", csqltype);
+    object.expose("clang_en", clang_en);
+    object.expose("clang_de", clang_de);
+    object.expose("clang_it", clang_it);
+    object.expose("errflag", errflag);
+    object.expose("nerrorcode", nerrorcode);
+    object.expose("sqlhndlext", sqlhndlext);
+    object.expose("lprvystart", lprvystart);
+    object.expose("lusertermsc", lusertermsc);
+    object.expose("larchivopen", larchivopen);
+}
+
+}  // namespace virmo::frame

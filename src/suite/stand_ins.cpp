@@ -1,0 +1,63 @@
+#include "suite/stand_ins.h"
+
+namespace virmo::suite {
+namespace {
+
+const Value& argument(Arguments arguments, std::size_t at) {
+    if (at >= arguments.size()) fail(Errc::invalid_argument, "Argument {} is missing", at + 1);
+    return arguments[at];
+}
+
+std::string text_or(Arguments arguments, std::size_t at, const std::string& fallback) {
+    return at < arguments.size() && arguments[at].is_text() ? arguments[at].text() : fallback;
+}
+
+Value aretaz(runtime::Runtime& runtime, Arguments arguments) {
+    Array pieces(0, 1);
+    for (std::string& piece : text::split(argument(arguments, 0).text(), text_or(arguments, 2, ","))) {
+        pieces.elements.emplace_back(std::move(piece));
+    }
+    const std::size_t count = pieces.elements.size();
+    runtime.variables.set_array(text_or(arguments, 1, "aret"), count == 0 ? Array(1, 1) : std::move(pieces));
+    return count;
+}
+
+Value e_errhand(runtime::Runtime& runtime, Arguments arguments) {
+    runtime.dialogs.message(
+        fmt::format("Chyba č. {}: {}", argument(arguments, 0).integer(), argument(arguments, 1).text()),
+        host::box::error, "Chyba programu");
+    return true;
+}
+
+/// The pages lie in the installation's folder HTMHELP or on the web site `e_webhelp`, as `e_updhlp` says.
+Value ehelpweb(runtime::Runtime& runtime, Arguments arguments) {
+    const std::string topic = text::lower(text::trim(text_or(arguments, 0, "")));
+    const std::string page = (host::path::is_bare_name(topic) ? topic : "index") + ".htm";
+
+    const expr::Variables& variables = runtime.variables;
+    if (variables.number("e_updhlp") == 2) {
+        const std::string path = host::path::join(variables.text("e_cesta"), "HTMHELP\\" + page);
+        return runtime.programs.open_document(runtime.files.native(path));
+    }
+    const std::string site = text::trim(variables.text("e_webhelp"));
+    return !site.empty() && runtime.programs.open_document(site + "/help/" + page);
+}
+
+}  // namespace
+
+void register_stand_ins(runtime::Runtime& runtime) {
+    const std::pair<std::string_view, Routine> programs[] = {
+        {"aretaz", [&](Arguments arguments) { return aretaz(runtime, arguments); }},
+        {"lncap", [](Arguments arguments) { return argument(arguments, 0); }},
+        {"q_winxasc", [](Arguments arguments) { return text::unaccented(argument(arguments, 0).text()); }},
+        {"e_errhand", [&](Arguments arguments) { return e_errhand(runtime, arguments); }},
+        {"ehelpweb", [&](Arguments arguments) { return ehelpweb(runtime, arguments); }},
+        {"vmshutdown", [&](Arguments) { return runtime.session().evaluate("oapp.koniec(.T., .T.)"); }},
+        {"onshutdown", [&](Arguments) { return runtime.session().evaluate("oapp.koniec(.T.)"); }},
+    };
+    for (const auto& [name, program] : programs) {
+        if (!runtime.has_program(name)) runtime.define_program(name, program);
+    }
+}
+
+}  // namespace virmo::suite
