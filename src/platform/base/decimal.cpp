@@ -126,7 +126,7 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
     if (!number || text.empty()) return number;
 
     if (text[0] != 'E' && text[0] != 'e') return std::nullopt;
-    text.remove_prefix(text.substr(1).starts_with('+') ? 2 : 1);
+    text.remove_prefix(text.size() > 2 && text[1] == '+' && text::is_digit(text[2]) ? 2 : 1);
     std::int16_t exponent = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), exponent);
     if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;

@@ -1,6 +1,7 @@
 #include "platform/base/text.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace virmo::inline base::text {
 namespace {
@@ -192,6 +193,29 @@ bool starts_ignoring_case(std::string_view text, std::string_view start) {
 
 bool contains_ignoring_case(std::string_view text, std::string_view part) {
     return contains(lower(text), lower(part));
+}
+
+bool fits_pattern(std::string_view text, std::string_view pattern, char any_run, char any_one) {
+    // After a mismatch only the latest run grows: what an earlier one could take, this one can too.
+    std::optional<std::string_view> after_run;
+    std::string_view run_end;
+    while (!text.empty()) {
+        if (pattern.starts_with(any_run)) {
+            pattern.remove_prefix(1);
+            after_run = pattern;
+            run_end = text;
+            continue;
+        }
+        if (!pattern.empty()) {
+            const bool wild = pattern.starts_with(any_one);
+            if (take_character(pattern) == take_character(text) || wild) continue;
+        }
+        if (!after_run) return false;
+        take_character(run_end);
+        text = run_end;
+        pattern = *after_run;
+    }
+    return pattern.find_first_not_of(any_run) == std::string_view::npos;
 }
 
 std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {

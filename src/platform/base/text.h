@@ -54,6 +54,8 @@ inline bool contains(std::string_view text, std::string_view part) {
 bool equal_ignoring_case(std::string_view first, std::string_view second);
 bool starts_ignoring_case(std::string_view text, std::string_view start);
 bool contains_ignoring_case(std::string_view text, std::string_view part);
+/// Whether the whole text fits a pattern in which `any_run` and `any_one` are the wildcards.
+bool fits_pattern(std::string_view text, std::string_view pattern, char any_run, char any_one);
 
 std::string replace_all(std::string_view text, std::string_view from, std::string_view to);
 /// The pieces between the separators, as they stand. An empty text has none.

@@ -178,8 +178,8 @@ bool contained_in(const Value& part, const Value& whole) {
 }
 
 bool like(const Value& subject, const Value& pattern) {
-    return fits_pattern(text::trim_right_view(subject.text()), text::trim_right_view(pattern.text()), '%',
-                        '_');
+    return text::fits_pattern(text::trim_right_view(subject.text()), text::trim_right_view(pattern.text()),
+                              '%', '_');
 }
 
 }  // namespace
@@ -210,29 +210,6 @@ TermPtr make_operation(Operator op, Terms operands, const Formats& formats) {
         case Operator::is_null: break;
     }
     return condition([operand = std::move(operands[0])] { return Truth(operand->value().is_null()); });
-}
-
-bool fits_pattern(std::string_view text, std::string_view pattern, char any_run, char any_one) {
-    // After a mismatch only the latest run grows: what an earlier one could take, this one can too.
-    std::optional<std::string_view> after_run;
-    std::string_view run_end;
-    while (!text.empty()) {
-        if (pattern.starts_with(any_run)) {
-            pattern.remove_prefix(1);
-            after_run = pattern;
-            run_end = text;
-            continue;
-        }
-        if (!pattern.empty()) {
-            const bool wild = pattern.starts_with(any_one);
-            if (text::take_character(pattern) == text::take_character(text) || wild) continue;
-        }
-        if (!after_run) return false;
-        text::take_character(run_end);
-        text = run_end;
-        pattern = *after_run;
-    }
-    return pattern.find_first_not_of(any_run) == std::string_view::npos;
 }
 
 }  // namespace virmo::expr

@@ -3,7 +3,6 @@
 #include "platform/base/code_page.h"
 #include "platform/expr/arithmetic.h"
 #include "platform/expr/functions.h"
-#include "platform/expr/operators.h"
 #include "platform/expr/picture.h"
 
 namespace virmo::expr {
@@ -165,7 +164,7 @@ constexpr Function functions[] = {
     {"utf8", 1, 1, [](C c) -> Value { return c[0].bytes().data; }},
     {"isdigit", 1, 1, [](C c) -> Value { return text::is_digit(c.text(0)[0]); }},
     {"isalpha", 1, 1, starts_with_letter},
-    {"like", 2, 2, [](C c) -> Value { return fits_pattern(c.text(1), c.text(0), '*', '?'); }},
+    {"like", 2, 2, [](C c) -> Value { return text::fits_pattern(c.text(1), c.text(0), '*', '?'); }},
     {"memlines", 1, 1, [](C c) -> Value { return text::lines(c.text(0)).size(); }},
     {"mline", 2, 2, memo_line},
 };

@@ -76,28 +76,7 @@ bool is_bare_name(std::string_view name) {
 bool matches(std::string_view name, std::string_view pattern) {
     // A closing ".*" also matches a name without an extension.
     if (pattern.ends_with(".*") && !text::contains(name, ".")) pattern.remove_suffix(2);
-
-    bool after_star = false;
-    std::string_view retry_name;
-    std::string_view retry_pattern;
-    while (!name.empty()) {
-        if (pattern.starts_with('*')) {
-            pattern.remove_prefix(1);
-            after_star = true;
-            retry_name = name;
-            retry_pattern = pattern;
-            continue;
-        }
-        if (!pattern.empty()) {
-            const char32_t wanted = text::lower(text::take_character(pattern));
-            if (text::lower(text::take_character(name)) == wanted || wanted == '?') continue;
-        }
-        if (!after_star) return false;
-        text::take_character(retry_name);
-        name = retry_name;
-        pattern = retry_pattern;
-    }
-    return pattern.find_first_not_of('*') == npos;
+    return text::fits_pattern(text::lower(name), text::lower(pattern), '*', '?');
 }
 
 }  // namespace virmo::host::path
