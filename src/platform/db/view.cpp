@@ -1,0 +1,139 @@
+#include "platform/db/select.h"
+#include "platform/db/select_list.h"
+#include "platform/db/select_result.h"
+
+namespace virmo::db {
+namespace sql {
+namespace {
+
+constexpr int deepest_views = 4;
+
+bool shows_rows_of_one_source(const Statement& statement) {
+    const Selection& first = statement.selections[0];
+    return statement.selections.size() == 1 && first.from.size() == 1 && !first.distinct &&
+           !is_grouped(first);
+}
+
+class View final : public Origin {
+public:
+    View(Session& session, std::string_view statement)
+        : session_(session), statement_(parse_statement(statement)) {
+        const Override deeper = nested();
+        if (shows_rows_of_one_source(statement_)) tie_to_table();
+        first_result_ = execute({.session = session_, .view = this}, statement_);
+    }
+
+    Fields fields() const {
+        Fields fields = first_result_->fields(/*roomy=*/true);
+        if (table_) fields.pop_back();
+        return fields;
+    }
+
+    CursorKind kind() const override { return CursorKind::view; }
+
+    void fetch(const Sink& sink) override {
+        const Override deeper = nested();
+        const Result result = first_result_ ? *std::exchange(first_result_, {})
+                                            : execute({.session = session_, .view = this}, statement_);
+        if (!table_) return result.deliver(sink);
+
+        std::vector<RecordNumber> records;
+        result.deliver([&](std::span<const Value> row) {
+            records.push_back(row.back().integer());
+            sink(row.first(row.size() - 1));
+        });
+        records_ = std::move(records);
+    }
+
+    void write_back(std::span<RowChange> changes, bool force) override {
+        if (!table_) return;
+
+        const Finally drop_the_rest([this] { table_->revert(); });
+        std::vector<RecordNumber> written;
+        for (const RowChange& change : changes) written.push_back(buffer(change, force));
+        table_->commit(force ? Conflicts::override : Conflicts::fail);
+
+        for (std::size_t i = 0; i < changes.size(); ++i) {
+            if (changes[i].before != nullptr) continue;
+            table_->go(written[i]);
+            records_.push_back(table_->record());
+            // The table may have numbered the new row.
+            for (const auto& [column, field] : fields_) {
+                changes[i].amended.set(changes[i].after.schema()[column].name, table_->value(field));
+            }
+        }
+    }
+
+private:
+    /// Ends a view that reads itself.
+    Override<int> nested() const {
+        int& nesting = session_.environment().nesting;
+        if (nesting >= deepest_views) fail(Errc::invalid_argument, "Views are nested too deeply");
+        return {nesting, nesting + 1};
+    }
+
+    /// Has the statement deliver each row's number in a last, hidden column.
+    void tie_to_table() {
+        Selection& selection = statement_.selections[0];
+        Sources sources({session_}, statement_, selection);
+        if (sources[0].cursor().kind() != CursorKind::table) return;
+
+        const SelectList list(sources, selection.items);
+        for (std::size_t column = 0; column < list.size(); ++column) {
+            if (list[column].field) fields_.emplace(column, list[column].field->position);
+        }
+        table_ = session_.open_private(sources[0].cursor().path());
+        table_->set_buffering(Buffering::optimistic_table);
+        selection.items.push_back({.expression = expr::parse("RECNO()"), .name = "(record)"});
+    }
+
+    /// Makes the change in the table's buffer, and gives the number of its row there.
+    RecordNumber buffer(const RowChange& change, bool force) {
+        if (change.before == nullptr) {
+            table_->append();
+        } else {
+            table_->go(records_.at(change.before->record() - 1));
+            if (!force) check_unchanged(change);
+        }
+        for (const auto& [column, field] : fields_) {
+            if (change.assigned[column]) table_->set(field, change.after.value(column));
+        }
+        const bool was_deleted = change.before != nullptr && change.before->deleted();
+        if (change.after.deleted() && !was_deleted) table_->erase();
+        if (!change.after.deleted() && was_deleted) table_->recall();
+        return table_->record();
+    }
+
+    void check_unchanged(const RowChange& change) const {
+        bool changed = table_->deleted() && !change.before->deleted() && session_.hide_deleted;
+        for (const auto& [column, field] : fields_) {
+            changed =
+                changed || (change.assigned[column] && table_->value(field) != change.before->value(column));
+        }
+        if (changed)
+            fail(Errc::update_conflict, "Row {} of {} was changed by someone else", table_->record(),
+                 table_->path());
+    }
+
+    Session& session_;
+    Statement statement_;
+    /// Run early, to learn the fields.
+    std::optional<Result> first_result_;
+
+    /// Where changes go; null when they stay in the view. Being open, it cannot be packed elsewhere.
+    std::unique_ptr<Cursor> table_;
+    /// The table's field of each plain column, and its row of each row, by their places in the view.
+    std::map<std::size_t, std::size_t> fields_;
+    std::vector<RecordNumber> records_;
+};
+
+}  // namespace
+}  // namespace sql
+
+std::unique_ptr<Cursor> open_view(Session& session, std::string_view statement) {
+    auto view = std::make_unique<sql::View>(session, statement);
+    const Fields fields = view->fields();
+    return session.make_cursor(fields, std::move(view));
+}
+
+}  // namespace virmo::db
