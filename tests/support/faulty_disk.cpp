@@ -28,6 +28,7 @@ public:
     std::size_t read_some(std::uint64_t offset, std::span<char> out) override {
         return real_->read_some(offset, out);
     }
+    host::FileId id() override { return real_->id(); }
     std::uint64_t size() override { return real_->size(); }
     void start_sync() override { real_->start_sync(); }
     bool try_lock(host::ByteRange range, host::LockMode mode) override {

@@ -79,8 +79,10 @@ public:
 
     /// Throws `invalid_argument` for a list that no table can have.
     explicit Schema(Fields fields, const CodePage& code_page = CodePage::windows(),
-                    Generation generation = Generation::current);
+                    Generation generation = Generation::current, std::string source = {});
 
+    /// What error texts call the table.
+    const std::string& source() const { return source_; }
     const Fields& fields() const { return fields_; }
     std::size_t size() const { return fields_.size(); }
     std::optional<std::size_t> find(std::string_view name) const;
@@ -111,6 +113,7 @@ private:
     Fields fields_;
     const CodePage* code_page_;
     Generation generation_;
+    std::string source_;
     std::vector<Place> places_;
     std::vector<std::string> short_names_;
     std::vector<std::size_t> memo_positions_;

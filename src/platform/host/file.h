@@ -1,5 +1,6 @@
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -16,6 +17,14 @@ struct ByteRange {
     std::uint64_t length = 1;
 };
 
+/// Equal for one file or directory, however it is spelled or linked.
+struct FileId {
+    std::uint64_t device = 0;
+    std::uint64_t node = 0;
+
+    friend auto operator<=>(const FileId&, const FileId&) = default;
+};
+
 /// An open file. Every failure is an `Error` that names it.
 ///
 /// Locks are advisory and belong to this one opening: a second opening conflicts with them also inside the
@@ -27,6 +36,8 @@ public:
 
     /// What error texts call the file.
     const std::string& name() const { return name_; }
+
+    virtual FileId id() { return {}; }
 
     /// Fills `out` and gives the count of bytes read, which is smaller only at the end of the file.
     virtual std::size_t read_some(std::uint64_t offset, std::span<char> out) = 0;

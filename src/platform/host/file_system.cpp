@@ -54,6 +54,12 @@ public:
     PosixFile(int descriptor, std::string name) : File(std::move(name)), descriptor_(descriptor) {}
     ~PosixFile() override { ::close(descriptor_); }
 
+    FileId id() override {
+        struct stat facts {};
+        if (::fstat(descriptor_, &facts) != 0) fail_errno("reach", name(), Errc::read_failed);
+        return {facts.st_dev, facts.st_ino};
+    }
+
     std::size_t read_some(std::uint64_t offset, std::span<char> out) override {
         std::size_t done = 0;
         while (done < out.size()) {

@@ -17,14 +17,6 @@ enum class Access {
     ensure,      ///< make the file, or keep the one that is there
 };
 
-/// Equal for one file or directory, however it is spelled or linked.
-struct FileId {
-    std::uint64_t device = 0;
-    std::uint64_t node = 0;
-
-    friend auto operator<=>(const FileId&, const FileId&) = default;
-};
-
 struct FileStatus {
     bool is_directory = false;
     bool read_only = false;

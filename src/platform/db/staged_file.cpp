@@ -1,0 +1,106 @@
+#include "platform/db/staged_file.h"
+
+#include <algorithm>
+
+namespace virmo::db {
+namespace {
+
+constexpr std::size_t write_size = 1 << 20;
+
+/// Copies into `out`, which stands for the bytes at `offset`, its share of the bytes at `source_offset`.
+void patch(std::uint64_t offset, std::span<char> out, std::uint64_t source_offset, std::string_view source) {
+    const std::uint64_t from = std::max(offset, source_offset);
+    const std::uint64_t to = std::min(offset + out.size(), source_offset + source.size());
+    if (from < to) source.copy(&out[from - offset], to - from, from - source_offset);
+}
+
+}  // namespace
+
+void StagedFile::begin(std::uint64_t live_size) {
+    staging_ = true;
+    live_size_ = tail_offset_ = live_size;
+}
+
+void StagedFile::end() {
+    staging_ = false;
+    overwrites_.clear();
+    tail_.clear();
+    if (tail_.capacity() > write_size / 16) tail_.shrink_to_fit();
+}
+
+std::size_t StagedFile::read_some(std::uint64_t offset, std::span<char> out) {
+    if (!staging_) return stored_->read_some(offset, out);
+    if (offset >= size()) return 0;
+
+    out = out.first(std::min(out.size(), size() - offset));
+    if (offset < tail_offset_) stored_->read(offset, out.first(std::min(out.size(), tail_offset_ - offset)));
+    patch(offset, out, tail_offset_, tail_);
+
+    auto each = overwrites_.upper_bound(offset);
+    if (each != overwrites_.begin()) --each;
+    for (; each != overwrites_.end() && each->first < offset + out.size(); ++each) {
+        patch(offset, out, each->first, each->second);
+    }
+    return out.size();
+}
+
+void StagedFile::write(std::uint64_t offset, std::string_view bytes) {
+    if (!staging_) {
+        unsynced_ = true;
+        return stored_->write(offset, bytes);
+    }
+    const auto take_up_to = [&](std::uint64_t end) {
+        const std::string_view piece = bytes.substr(0, end - offset);
+        bytes.remove_prefix(piece.size());
+        offset += piece.size();
+        return piece;
+    };
+    if (const std::uint64_t start = offset; start < live_size_) overwrites_[start] = take_up_to(live_size_);
+    if (bytes.empty()) return;
+    if (const std::uint64_t start = offset; start < tail_offset_) stored_->write(start, take_up_to(tail_offset_));
+    if (bytes.empty()) return;
+
+    const std::size_t start = offset - tail_offset_;
+    if (tail_.size() < start) tail_.resize(start);
+    tail_.replace(start, bytes.size(), bytes);
+    if (tail_.size() >= write_size) {
+        store_additions();
+        stored_->start_sync();
+    }
+}
+
+void StagedFile::for_each_run(const RunVisitor& visit) const {
+    std::string run;
+    std::uint64_t start = 0;
+    for (const auto& [offset, bytes] : overwrites_) {
+        if (!run.empty() && (offset != start + run.size() || run.size() >= write_size)) {
+            visit(start, run);
+            run.clear();
+        }
+        if (run.empty()) start = offset;
+        run += bytes;
+    }
+    if (!run.empty()) visit(start, run);
+}
+
+void StagedFile::store_additions() {
+    if (tail_.empty()) return;
+    unsynced_ = true;
+    stored_->write(tail_offset_, tail_);
+    tail_offset_ += tail_.size();
+    tail_.clear();
+}
+
+void StagedFile::store_overwrites() {
+    for_each_run([this](std::uint64_t offset, std::string_view bytes) {
+        unsynced_ = true;
+        stored_->write(offset, bytes);
+    });
+}
+
+void StagedFile::sync() {
+    if (unsynced_) stored_->sync();
+    unsynced_ = false;
+}
+
+}  // namespace virmo::db

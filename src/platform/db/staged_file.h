@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "platform/host/file.h"
+
+namespace virmo::db {
+
+/// A file whose writes can be held back and then stored or dropped. Reading it shows them.
+///
+/// While staging, a write is an *addition* when it lies behind the live bytes, where nobody looks: it may go to
+/// the disk at any time, so there is no limit to additions. Otherwise it is an *overwrite* and waits in memory.
+/// Two overwrites either cover the same bytes or do not touch.
+class StagedFile final : public host::File {
+public:
+    using RunVisitor = std::function<void(std::uint64_t offset, std::string_view bytes)>;
+
+    explicit StagedFile(std::unique_ptr<host::File> stored) : File(stored->name()), stored_(std::move(stored)) {}
+
+    /// The file as everyone else sees it.
+    host::File& stored() { return *stored_; }
+
+    void begin(std::uint64_t live_size);
+    bool has_additions() const { return staging_ && tail_offset_ + tail_.size() > live_size_; }
+    const std::map<std::uint64_t, std::string>& overwrites() const { return overwrites_; }
+    /// The overwrites, with neighbours joined.
+    void for_each_run(const RunVisitor& visit) const;
+
+    void store_additions();
+    void store_overwrites();
+    /// Stops staging and forgets what was not stored.
+    void end();
+
+    std::size_t read_some(std::uint64_t offset, std::span<char> out) override;
+    void write(std::uint64_t offset, std::string_view bytes) override;
+    std::uint64_t size() override { return staging_ ? tail_offset_ + tail_.size() : stored_->size(); }
+    void truncate(std::uint64_t size) override { stored_->truncate(size); }
+    /// Costs nothing when nothing was stored since the last time.
+    void sync() override;
+
+private:
+    std::unique_ptr<host::File> stored_;
+    bool staging_ = false;
+    bool unsynced_ = false;
+    std::uint64_t live_size_ = 0;
+    std::map<std::uint64_t, std::string> overwrites_;
+    /// The additions that are still in memory, and where they begin.
+    std::string tail_;
+    std::uint64_t tail_offset_ = 0;
+};
+
+}  // namespace virmo::db

@@ -1,0 +1,223 @@
+// Opening, reading and locking a table. Writing is in table_writes.cpp.
+
+#include "platform/db/table.h"
+
+#include <algorithm>
+
+#include "platform/db/indexes.h"
+#include "platform/db/table_locks.h"
+#include "platform/db/table_paths.h"
+
+namespace virmo::db {
+
+using host::Access;
+using host::LockMode;
+
+Table::Table(const Storage& storage, std::string path) : storage_(storage), path_(std::move(path)) {}
+
+Table::~Table() = default;
+
+std::shared_ptr<Table> Table::open(const Storage& storage, const std::string& path, Sharing sharing) {
+    const host::Files& files = storage.files;
+    std::shared_ptr<Table> table(new Table(storage, path));
+    const std::optional<host::FileStatus> status = files.status(path);
+    table->writable_ = !(status && status->read_only) && attempt([&] { files.open(path, Access::update); });
+    // Only a file that can be written can be locked exclusively.
+    table->exclusive_ = sharing == Sharing::exclusive && table->writable_;
+
+    std::unique_ptr<host::File> data = open_for_use(files, path, table->writable_ ? Access::update : Access::read,
+                                                    table->exclusive_ ? Sharing::exclusive : Sharing::shared);
+    if (const TablePaths paths(files, path); paths.has_successors()) {
+        if (table->writable_) {
+            wait_for_lock(*data, lock_bytes::writer, LockMode::exclusive, storage.patience);
+            paths.settle();
+            data->unlock(lock_bytes::writer);
+        } else if (!files.is_file(paths.next_table())) {
+            fail(Errc::read_only, "{} was being replaced and cannot be completed: it is read-only", path);
+        }
+    }
+    table->attach(std::move(data));
+    table->open_companions();
+    table->count();
+    return table;
+}
+
+void Table::attach(std::unique_ptr<host::File> data) {
+    data_ = std::make_unique<StagedFile>(std::move(data));
+    header_ = TableHeader::read(*data_);
+    name_fields({});
+    for (std::size_t position = 0; position < schema_->size(); ++position) {
+        if (header_.fields[position].step > 0) counting_fields_.push_back(position);
+    }
+}
+
+void Table::open_companions() {
+    const host::Files& files = storage_.files;
+    const TablePaths paths(files, path_, header_.has_terminated_memos ? "dbt" : "");
+    const Access access = writable_ ? Access::update : Access::read;
+    if (schema_->has_memos()) {
+        if (!files.is_file(paths.memos())) fail(Errc::damaged_memo, "The memo file {} is missing", paths.memos());
+        memos_ = std::make_shared<MemoFile>(files.open(paths.memos(), access), header_.has_terminated_memos
+                                                                                   ? MemoFile::Layout::terminated
+                                                                                   : MemoFile::Layout::counted);
+    }
+    index_path_ = paths.index();
+    if (header_.has_index && files.is_file(index_path_)) {
+        index_file_ = std::make_unique<StagedFile>(files.open(index_path_, access));
+    }
+}
+
+void Table::take_files_of(Table& successor) {
+    indexes_.reset();
+    successor.indexes_.reset();
+    data_ = std::move(successor.data_);
+    memos_ = std::move(successor.memos_);
+    index_file_ = std::move(successor.index_file_);
+    header_ = successor.header_;
+    schema_ = successor.schema_;
+    counting_fields_ = successor.counting_fields_;
+    locked_rows_.clear();
+    table_locked_ = current_ = false;
+    ++revision_;
+}
+
+void Table::name_fields(const std::vector<std::string>& names) {
+    Fields fields = header_.fields;
+    for (std::size_t i = 0; i < names.size(); ++i) fields[i].name = names[i];
+    auto named = std::make_shared<const Schema>(std::move(fields), *header_.code_page, header_.generation, data_->name());
+    if (schema_ && schema_->fields() == named->fields()) return;
+    schema_ = std::move(named);
+    indexes_.reset();
+}
+
+void Table::make_exclusive() {
+    if (exclusive_ || !writable_) return;
+    if (!scopes_.empty() || readers_ > 0 || !data_->stored().try_lock(lock_bytes::use, LockMode::exclusive)) {
+        fail(Errc::access_denied, "Access to {} is denied: it is in use", path_);
+    }
+    exclusive_ = true;
+}
+
+std::vector<StagedFile*> Table::files() const {
+    // In the order in which they are written: nothing refers to what is not there yet.
+    std::vector<StagedFile*> all;
+    if (memos_) all.push_back(&memos_->file());
+    if (index_file_) all.push_back(index_file_.get());
+    all.push_back(data_.get());
+    return all;
+}
+
+void Table::lock(host::ByteRange range, LockMode mode) {
+    if (!exclusive_) wait_for_lock(data_->stored(), range, mode, storage_.patience);
+}
+
+void Table::unlock(host::ByteRange range) {
+    if (!exclusive_) data_->stored().unlock(range);
+}
+
+void Table::begin_read() {
+    if (!current_) catch_up();
+    ++readers_;
+}
+
+void Table::end_read() {
+    if (--readers_ > 0 || !scopes_.empty() || exclusive_) return;
+    unlock(lock_bytes::content);
+    current_ = false;
+}
+
+/// False when something follows the records.
+bool Table::read_front() {
+    front_.resize(TableHeader::front_size);
+    data_->stored().read(0, front_);
+    count_ = load_le<std::uint32_t>(&front_[TableHeader::count_offset]);
+    file_size_ = data_->stored().size();
+    if (file_size_ < end_of_records()) {
+        fail(Errc::damaged_file, "{} is damaged: it is too short for its {} rows", data_->name(), count_);
+    }
+    return file_size_ <= end_of_records() + 1;
+}
+
+RecordNumber Table::count() {
+    const Reading reading(*this);
+    return count_;
+}
+
+void Table::read(RecordNumber first, std::size_t count, std::string& images) {
+    const Reading reading(*this);
+    count = first < 1 || first > count_ ? 0 : std::min<std::size_t>(count, count_ - first + 1);
+    images.resize(count * schema_->record_length());
+    if (count > 0) data_->read(offset_of(first), images);
+}
+
+Record Table::fetch(RecordNumber record) {
+    std::string image;
+    read(record, 1, image);
+    if (image.empty()) fail(Errc::record_out_of_range, "{} has no row {}", data_->name(), record);
+    Record row = blank();
+    row.load(record, image);
+    return row;
+}
+
+void Table::for_each(const std::function<void(const Record&)>& visit) {
+    const Reading reading(*this);
+    const std::size_t length = schema_->record_length();
+    Record row = blank();
+    std::string images;
+    for (RecordNumber record = 1; record <= count_;) {
+        read(record, (1 << 17) / length, images);
+        for (std::size_t offset = 0; offset < images.size(); offset += length) {
+            row.load(record++, std::string_view(images).substr(offset, length));
+            visit(row);
+        }
+    }
+}
+
+Indexes& Table::indexes() {
+    if (!indexes_) {
+        indexes_ = std::make_unique<Indexes>(*this, index_file_.get());
+    } else if (!indexes_current_) {
+        indexes_->refresh();
+    }
+    indexes_current_ = true;
+    return *indexes_;
+}
+
+host::ByteRange Table::row_lock_bytes(RecordNumber record) const {
+    const bool by_offset = header_.generation == Generation::older && !header_.has_index;
+    return by_offset ? host::ByteRange{lock_bytes::table.offset + offset_of(record)} : lock_bytes::row(record);
+}
+
+bool Table::under_writer_lock(const std::function<bool()>& action) {
+    require_writable();
+    if (exclusive_ || !scopes_.empty()) return action();
+    host::File& file = data_->stored();
+    if (!keep_trying(storage_.patience, [&] { return file.try_lock(lock_bytes::writer, LockMode::exclusive); })) return false;
+    const Finally release([&] { file.unlock(lock_bytes::writer); });
+    return action();
+}
+
+bool Table::lock_row(RecordNumber record) {
+    if (!under_writer_lock([&] { return data_->stored().try_lock(row_lock_bytes(record), LockMode::exclusive); })) return false;
+    locked_rows_.insert(record);
+    return true;
+}
+
+void Table::unlock_row(RecordNumber record) {
+    // The kernel keeps one set of locked bytes: giving back the row would leave a hole in the table lock.
+    if (locked_rows_.erase(record) > 0 && !table_locked_) data_->stored().unlock(row_lock_bytes(record));
+}
+
+bool Table::lock_table() {
+    const auto lock_rows = [this] { return data_->stored().try_lock(lock_bytes::table, LockMode::exclusive); };
+    table_locked_ = keep_trying(storage_.patience, [&] { return under_writer_lock(lock_rows); });
+    return table_locked_;
+}
+
+void Table::unlock_all() {
+    data_->stored().unlock(lock_bytes::table);
+    locked_rows_.clear();
+    table_locked_ = false;
+}
+
+}  // namespace virmo::db

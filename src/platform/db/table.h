@@ -1,0 +1,195 @@
+#pragma once
+
+#include <set>
+
+#include "platform/db/memo_file.h"
+#include "platform/db/record.h"
+#include "platform/db/session.h"
+#include "platform/db/table_header.h"
+
+namespace virmo::db {
+
+class Indexes;
+
+/// The stored rows of a table, on the disk or in memory, with their memos and tags. One object serves all the
+/// cursors of a session on that table.
+///
+/// What keeps a shared table whole:
+/// 1. There is one writer at a time. Its changes are staged; only additions, which no reader looks at, reach the
+///    files before its commit.
+/// 2. Live bytes are overwritten only under the exclusive content lock, and read only under the shared one.
+/// 3. Unless a commit overwrites just a part of one sector, the old bytes are in the undo log first. Cutting the
+///    log off is the commit.
+/// 4. A transaction's logs name a commit mark, a file that is made after them and before the first overwrite.
+///    Removing it commits all of its tables at once. Each of these steps is synced before the next.
+/// 5. A log that a reader can see was left by a writer that died or whose disk failed. The reader puts the old
+///    bytes back, unless the log names a mark that is gone.
+/// 6. Row and table locks are granted under the writer lock, so never on a row with a staged change.
+class Table : Pinned {
+public:
+    /// The path is full.
+    static std::shared_ptr<Table> open(const Storage& storage, const std::string& path, Sharing sharing);
+    ~Table();
+
+    const Storage& storage() const { return storage_; }
+    /// Empty in memory.
+    const std::string& path() const { return path_; }
+    host::FileId id() const { return data_->stored().id(); }
+    bool is_exclusive() const { return exclusive_; }
+    /// Throws `access_denied` while it is in use elsewhere.
+    void make_exclusive();
+
+    const Schema& schema() const { return *schema_; }
+    const TableHeader& header() const { return header_; }
+    /// Gives the fields the long names that a container has for them.
+    void name_fields(const std::vector<std::string>& names);
+    Record blank() const { return {schema_, memos_}; }
+
+    // Reading.
+
+    /// Within its scope the table is up to date and holds still.
+    class [[nodiscard]] Reading : Pinned {
+    public:
+        explicit Reading(Table& table) : table_(table) { table.begin_read(); }
+        ~Reading() { table_.end_read(); }
+
+    private:
+        Table& table_;
+    };
+    void begin_read();
+    void end_read();
+
+    RecordNumber count();
+    /// The images of up to `count` records from `first` on; fewer at the end of the table.
+    void read(RecordNumber first, std::size_t count, std::string& images);
+    /// Throws `record_out_of_range`.
+    Record fetch(RecordNumber record);
+    /// Every stored row, deleted ones too, in record order.
+    void for_each(const std::function<void(const Record&)>& visit);
+    /// Changes with every change made through this object.
+    std::uint64_t revision() const { return revision_; }
+    /// Valid within a `Reading` or a `Writing`.
+    Indexes& indexes();
+
+    // Writing.
+
+    /// The changes of a scope, stored by `commit` and otherwise taken back. One inside another becomes part of
+    /// the outer one, which is lost when the inner one had changed anything and is taken back.
+    class [[nodiscard]] Writing : Pinned {
+    public:
+        explicit Writing(Table& table) : table_(table) { table.begin_write(); }
+        ~Writing() {
+            if (open_) table_.cancel_write();
+        }
+        void commit() {
+            open_ = false;
+            table_.end_write();
+        }
+
+    private:
+        Table& table_;
+        bool open_ = true;
+    };
+    void begin_write();
+    void end_write();
+    void cancel_write();
+    /// Ends a write on each of the tables: durably, and all or none.
+    static void end_writes_together(const std::vector<std::shared_ptr<Table>>& tables);
+
+    // Within a `Writing`. A row that is refused changes nothing. Both leave the record as it is stored.
+    void append(Record& record);
+    void update(const Record& stored, Record& changed);
+    /// Makes an autoincrement field go on at least where the same field of another table would.
+    void continue_counting(std::size_t position, Table& other, std::size_t other_position);
+
+    void sync();
+
+    // Locks.
+
+    bool lock_row(RecordNumber record);
+    bool holds_row_lock(RecordNumber record) const { return locked_rows_.contains(record); }
+    void unlock_row(RecordNumber record);
+    bool lock_table();
+    bool holds_table_lock() const { return table_locked_; }
+    void unlock_all();
+
+    // These need exclusive use and no write under way.
+
+    void require_exclusive() const;
+    void add_tag(const Tag& tag);
+    void drop_tag(std::string_view name);
+    void drop_all_tags();
+    void set_container_link(std::string_view link);
+
+private:
+    friend class TableDraft;
+
+    Table(const Storage& storage, std::string path);
+
+    void attach(std::unique_ptr<host::File> data);
+    void open_companions();
+    void take_files_of(Table& successor);
+    std::uint64_t offset_of(RecordNumber record) const { return header_.size + (record - 1) * schema_->record_length(); }
+    std::uint64_t end_of_records() const { return offset_of(count_ + 1); }
+    host::ByteRange row_lock_bytes(RecordNumber record) const;
+    std::vector<StagedFile*> files() const;
+
+    void lock(host::ByteRange range, host::LockMode mode);
+    void unlock(host::ByteRange range);
+    bool under_writer_lock(const std::function<bool()>& action);
+    void become_writer();
+    void begin_staging();
+    void require_writable() const;
+    std::int32_t next_count(std::size_t position);
+    void set_next_count(std::size_t position, std::int64_t next);
+    void set_index_flag(bool set);
+
+    bool read_front();
+    void catch_up();
+    void recover();
+    void cut_after_records();
+
+    bool has_changes() const { return revision_ != scopes_.front(); }
+    void store_additions();
+    bool needs_log() const;
+    void write_log(std::string_view mark);
+    void store_overwrites();
+    void finish_write();
+    void abandon_write();
+
+    const Storage& storage_;
+    std::string path_;
+    /// Where a new index goes; empty in memory.
+    std::string index_path_;
+    bool exclusive_ = true;
+    bool writable_ = true;
+    /// In memory or still being built: a failure loses the whole table anyway, so nothing is logged.
+    bool disposable_ = false;
+
+    std::unique_ptr<StagedFile> data_;
+    std::shared_ptr<MemoFile> memos_;
+    std::unique_ptr<StagedFile> index_file_;
+    std::unique_ptr<Indexes> indexes_;
+    TableHeader header_;
+    std::shared_ptr<const Schema> schema_;
+    std::vector<std::size_t> counting_fields_;
+
+    std::string front_;
+    RecordNumber count_ = 0;
+    std::uint64_t file_size_ = 0;
+    std::uint64_t revision_ = 0;
+    /// Whether the three above and the index's cache can be trusted without a look at the files.
+    bool current_ = false;
+    bool indexes_current_ = false;
+    int readers_ = 0;
+
+    /// The revision at which each open write scope began.
+    std::vector<std::uint64_t> scopes_;
+    bool write_failed_ = false;
+    bool rows_locked_elsewhere_ = false;
+
+    std::set<RecordNumber> locked_rows_;
+    bool table_locked_ = false;
+};
+
+}  // namespace virmo::db
