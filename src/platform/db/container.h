@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/base/guards.h"
@@ -35,7 +36,7 @@ public:
 
     /// Made by `Session`.
     explicit Container(std::shared_ptr<Table> catalogue);
-    static std::shared_ptr<Table> create_catalogue(const Storage& storage, const std::string& path);
+    static void create(const Storage& storage, const std::string& path);
 
     /// Full, with its extension.
     const std::string& path() const;
@@ -72,7 +73,8 @@ private:
     void set_fields(std::string_view table, const Schema& schema, const std::vector<std::string>& old_names);
     std::string primary_tag(std::string_view table) const;
     void note_tag(std::string_view table, std::string_view tag, bool candidate, bool primary);
-    void forget_tag(std::string_view table, std::string_view tag);
+    /// One tag or all, with the relations that rest on them.
+    void forget_tags(std::string_view table, const std::optional<std::string>& only);
 
     std::vector<Record> objects(std::string_view type, std::optional<std::int64_t> parent = {}) const;
     std::optional<Record> object(std::string_view type, std::int64_t parent, std::string_view name) const;
@@ -80,6 +82,8 @@ private:
     TableEntry entry_of(const Record& table) const;
     std::int64_t add_object(std::string_view type, std::int64_t parent, std::string_view name,
                             const std::string& properties, std::string_view rules = {});
+    /// Runs steps that write the catalogue, all or none. The next two are such steps.
+    void change(const std::function<void()>& steps);
     void set_property(const Record& object, int id, std::string_view text);
     void remove_object(const Record& object);
 

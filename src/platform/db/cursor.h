@@ -13,6 +13,7 @@ class Container;
 class Integrity;
 class Record;
 class RowExpression;
+class RowMapper;
 class Rows;
 class Scan;
 class Session;
@@ -240,16 +241,22 @@ private:
     void resume();
     RecordNumber stored_number(RecordNumber record) const;
     bool is_row_buffered() const;
+    /// Whether the rules of its relations may carry a write over to other tables.
+    bool cascades();
 
     void edit_row(const Edit& edit);
     void append_row(const Edit& edit);
     void buffer(std::unique_ptr<Change> change);
-    void write(const std::vector<Change*>& changes, Conflicts conflicts);
+    void commit_changes(const std::vector<Change*>& changes, Conflicts conflicts);
+    std::vector<Record> write(const std::vector<Change*>& changes, Conflicts conflicts);
     void write_to_origin(const std::vector<Change*>& changes, Conflicts conflicts);
     Record write_row(const Change& change, Conflicts conflicts);
     void forget(RecordNumber record);
 
     void prepare_structure_change();
+    void rewrite(const Schema& schema, const std::vector<Tag>& tags, const std::function<void(Table&)>& fill);
+    std::int64_t copy_rows(const Where& where, Table& target, const RowMapper& mapper) const;
+    void continue_counting(Table& target, const RowMapper& mapper) const;
     std::string name_in_container() const;
 
     Session& session_;

@@ -191,6 +191,11 @@ RowMapper::RowMapper(const Schema& source, const Schema& target, LongText long_t
     }
 }
 
+void RowMapper::leave_out(std::size_t target) {
+    std::erase_if(pairs_, [&](const Pair& pair) { return pair.to == target; });
+    same_layout_ = false;
+}
+
 void RowMapper::map(const Row& source, Record& target) const {
     if (!same_layout_) {
         for (const Pair& pair : pairs_) map_field(pair, source, target);

@@ -48,6 +48,8 @@ public:
     RowMapper(const Schema& source, const Schema& target, LongText long_text,
               const std::map<std::string, std::string>& old_names = {});
 
+    void leave_out(std::size_t target);
+
     /// Leaves the fields that the source lacks, and the deletion mark, as they are.
     void map(const Row& source, Record& target) const;
     /// Marks the target's fields that `map` fills.

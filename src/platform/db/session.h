@@ -135,6 +135,7 @@ private:
     Container* current_container_ = nullptr;
     text::NameMap<std::unique_ptr<Cursor>> aliases_;
     std::string current_alias_;
+    int views_being_opened_ = 0;
 
     int transaction_depth_ = 0;
     bool transaction_failed_ = false;

@@ -31,7 +31,7 @@ void write_commit_mark(const host::Files& files, const std::string& mark, const 
 }
 
 std::string seen_from(const host::Files& files, const std::string& file, const std::string& way) {
-    return files.full(text::contains(way, ":") ? way : path::join(path::directory(file), way));
+    return files.full(path::seen_from(path::directory(file), way));
 }
 
 void remove_commit_mark_if_unused(const host::Files& files, const std::string& mark) {
@@ -71,7 +71,7 @@ void Table::recover() {
     read_front();
     cut_after_records();
     data_->stored().sync();
-    if (indexes_) indexes_->discard();
+    indexes_.reset();
     ++revision_;
     if (!mark.empty() && !committed) attempt([&] { remove_commit_mark_if_unused(files, mark); });
 }

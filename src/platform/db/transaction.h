@@ -35,6 +35,7 @@ public:
 
 private:
     Cursor& cursor_;
+    std::optional<Transaction> with_children_;
     bool open_ = true;
 };
 

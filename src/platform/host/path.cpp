@@ -67,6 +67,11 @@ std::string relative(std::string_view from_directory, std::string_view to) {
     return text::join(steps, "\\");
 }
 
+std::string seen_from(std::string_view directory, std::string_view way) {
+    const bool is_rooted = way.starts_with('\\') || way.starts_with('/') || text::contains(way, ":");
+    return is_rooted ? std::string(way) : join(directory, way);
+}
+
 bool is_bare_name(std::string_view name) {
     const auto forbidden = [](char c) { return c == '\\' || c == '/' || c == ':' || (c >= 0 && c < ' '); };
     const std::string_view trimmed = text::trim_view(name);

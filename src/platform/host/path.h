@@ -26,6 +26,9 @@ std::string with_default_extension(std::string_view path, std::string_view exten
 /// The way from one full path, a directory, to another; the other as it is when it lies on another drive.
 std::string relative(std::string_view from_directory, std::string_view to);
 
+/// Where a way leads from a directory. A way that has a drive or begins at the root stands as it is.
+std::string seen_from(std::string_view directory, std::string_view way);
+
 /// Whether a name that came from outside names something directly in a directory and can lead nowhere else.
 bool is_bare_name(std::string_view name);
 

@@ -22,6 +22,8 @@ public:
 private:
     friend class Runtime;
 
+    bool is_counting() const { return interval_.count() > 0 && !ticking_; }
+
     Runtime& runtime_;
     std::function<void()> tick_;
     host::Milliseconds interval_{};

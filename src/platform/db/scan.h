@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/db/selection.h"
+#include "platform/db/walk.h"
+
+namespace virmo::db {
+
+/// One pass over the rows that a cursor shows and a `Where` takes, buffered ones included. It has its own
+/// position and does not move the cursor. The `Where` must outlive it.
+class Scan : Pinned {
+public:
+    struct Route {
+        bool backward = false;
+        /// Begins behind the cursor's current row, not at the end of the table.
+        bool from_current = false;
+        /// A tag to follow by rising keys in place of the cursor's order.
+        std::string tag;
+    };
+
+    Scan(const Cursor& cursor, const Where& where, const Route& route);
+    Scan(const Cursor& cursor, const Where& where) : Scan(cursor, where, Route()) {}
+
+    /// Null after the last. The row is valid until the next call.
+    const Record* next();
+
+    bool accepts(const Row& row) const { return selection_.accepts(row); }
+
+private:
+    std::unique_ptr<Walk> walk_candidates(std::vector<std::uint32_t> records, const std::string& tag, bool rising) const;
+    std::unique_ptr<Walk> walk_sorted(RecordNumber after) const;
+    const Record* next_stored();
+    const Record* next_appended();
+    bool load(RecordNumber record);
+
+    const Cursor& cursor_;
+    Table& table_;
+    Selection selection_;
+    int step_;
+    Record row_;
+
+    /// Null once the stored rows are done.
+    std::unique_ptr<Walk> walk_;
+    /// The appended row that was given last, or the bound before the first.
+    std::optional<RecordNumber> appended_;
+
+    /// Records read ahead, as they were at a revision of the table.
+    std::string block_;
+    RecordNumber block_first_ = 0;
+    RecordNumber block_rows_ = 0;
+    std::uint64_t block_revision_ = 0;
+};
+
+}  // namespace virmo::db

@@ -1,0 +1,104 @@
+#include "platform/db/table_draft.h"
+
+#include "platform/db/indexes.h"
+#include "platform/db/table_locks.h"
+
+namespace virmo::db {
+
+using host::Access;
+using host::LockMode;
+
+TableDraft::TableDraft(const Storage& storage, const std::string& path, const Schema& schema, std::string_view container_link)
+    : storage_(storage), table_(new Table(storage, path)) {
+    if (!path.empty()) paths_.emplace(storage.files, path);
+    const auto in_memory = [] { return std::make_unique<host::MemoryFile>("A cursor"); };
+    std::unique_ptr<host::File> data = paths_ ? claim() : in_memory();
+    Finally tidy([this] {
+        if (paths_) paths_->remove_successors();
+    });
+
+    const bool is_container = text::equal_ignoring_case(host::path::extension(path), "dbc");
+    data->write(0, TableHeader::empty_table(schema, container_link, is_container, storage.clock.today()));
+    if (schema.has_memos()) {
+        std::unique_ptr<host::File> memos = paths_ ? storage.files.open(paths_->next_memos(), Access::create) : in_memory();
+        MemoFile::create(*memos);
+        table_->memos_ = std::make_shared<MemoFile>(std::move(memos), MemoFile::Layout::counted);
+    }
+    table_->disposable_ = true;
+    if (paths_) table_->index_path_ = paths_->next_index();
+    table_->attach(std::move(data));
+
+    std::vector<std::string> names;
+    for (const Field& field : schema.fields()) names.push_back(field.name);
+    table_->name_fields(names);
+    tidy.dismiss();
+}
+
+TableDraft::~TableDraft() {
+    if (paths_ && !committed_) attempt([this] { paths_->remove_successors(); });
+}
+
+std::unique_ptr<host::File> TableDraft::claim() {
+    const host::Files& files = storage_.files;
+    // What an earlier replacement committed must not come to look like a part of this one.
+    if (paths_->has_successors() && !files.is_file(paths_->next_table()) && files.is_file(paths_->table())) {
+        const std::unique_ptr<host::File> table = files.open(paths_->table(), Access::update);
+        wait_for_lock(*table, lock_bytes::writer, LockMode::exclusive, storage_.patience);
+        if (!files.is_file(paths_->next_table())) paths_->rename_companions();
+    }
+    while (true) {
+        std::unique_ptr<host::File> file = files.system().open(files.native(paths_->next_table()), Access::ensure, paths_->table());
+        wait_for_lock(*file, lock_bytes::writer, LockMode::exclusive, storage_.patience);
+        // The draft that held the lock has been renamed or removed by now, unless its maker died.
+        const std::optional<host::FileStatus> now = files.status(paths_->next_table());
+        if (!now || now->id != file->id()) continue;
+        file->truncate(0);
+        files.remove(paths_->next_memos());
+        files.remove(paths_->next_index());
+        return file;
+    }
+}
+
+void TableDraft::commit() {
+    const host::Files& files = storage_.files;
+    const std::string directory = host::path::directory(paths_->table());
+    if (const std::optional<host::FileStatus> old = files.status(paths_->table())) {
+        // Media without permissions of their own refuse this, and need none.
+        for (const std::string& next : {paths_->next_memos(), paths_->next_index(), paths_->next_table()}) {
+            if (files.is_file(next)) attempt([&] { files.system().set_permissions(files.native(next), old->permissions); });
+        }
+    }
+    for (StagedFile* file : table_->files()) file->stored().sync();
+    const bool has_companions = table_->files().size() > 1;
+    if (has_companions) files.sync_directory(directory);
+    files.rename(paths_->next_table(), paths_->table());
+    committed_ = true;
+}
+
+void TableDraft::finish(bool has_memos, bool has_index) {
+    if (has_memos || has_index) storage_.files.sync_directory(host::path::directory(paths_->table()));
+    paths_->rename_companions();
+    paths_->remove_companions(has_memos, has_index);
+}
+
+void TableDraft::put_in_place() {
+    std::unique_ptr<host::File> old;
+    if (storage_.files.is_file(paths_->table())) {
+        old = open_for_use(storage_.files, paths_->table(), Access::update, Sharing::exclusive);
+    }
+    commit();
+    finish(table_->memos_ != nullptr, table_->index_file_ != nullptr);
+    table_.reset();
+}
+
+void TableDraft::replace(Table& old) {
+    if (!paths_) return old.take_files_of(*table_);
+
+    wait_for_lock(table_->data_->stored(), lock_bytes::use, LockMode::exclusive, storage_.patience);
+    commit();
+    old.take_files_of(*table_);
+    const Finally release([&] { old.data_->stored().unlock(lock_bytes::writer); });
+    finish(old.memos_ != nullptr, old.index_file_ != nullptr);
+}
+
+}  // namespace virmo::db

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/db/table.h"
+#include "platform/db/table_paths.h"
+
+namespace virmo::db {
+
+/// A table that is built aside and then takes its place whole. Without that nothing is left of it.
+class TableDraft : Pinned {
+public:
+    /// An empty path makes a table in memory. Waits for a draft of the same path elsewhere.
+    TableDraft(const Storage& storage, const std::string& path, const Schema& schema, std::string_view container_link = {});
+    ~TableDraft();
+
+    Table& table() { return *table_; }
+
+    /// Durably takes the place of whatever has the path, unless someone has that open, and is closed.
+    void put_in_place();
+    /// The same for a table in exclusive use, which goes on as the new one.
+    void replace(Table& old);
+    /// Of a draft in memory.
+    std::shared_ptr<Table> release() { return std::move(table_); }
+
+private:
+    std::unique_ptr<host::File> claim();
+    void commit();
+    void finish(bool has_memos, bool has_index);
+
+    const Storage& storage_;
+    std::optional<TablePaths> paths_;
+    std::shared_ptr<Table> table_;
+    bool committed_ = false;
+};
+
+}  // namespace virmo::db
