@@ -72,14 +72,16 @@ void Container::create(const Storage& storage, const std::string& path) {
     TableDraft draft(storage, path,
                      Schema(parse_fields("objectid I, parentid I, objecttype C(10), objectname C(128), "
                                          "property M NOCPTRANS, code M NOCPTRANS, riinfo C(6), user M")));
-    draft.table().add_tag({"objectname", "STR(parentid)+objecttype+LOWER(objectname)", TagKind::regular, ".NOT.DELETED()"});
+    draft.table().add_tag(
+        {"objectname", "STR(parentid)+objecttype+LOWER(objectname)", TagKind::regular, ".NOT.DELETED()"});
     draft.table().add_tag({"objecttype", "STR(parentid)+objecttype", TagKind::regular, ".NOT.DELETED()"});
 
     Container container(std::shared_ptr<Table>(std::shared_ptr<Table>(), &draft.table()));
     std::string version;
     append_be<std::uint32_t>(version, 10);
     container.add_object("Database", database_id, "Database", property_entry(property::version, version));
-    for (const char* name : {"TransactionLog", "StoredProceduresSource", "StoredProceduresObject", "StoredProceduresDependencies"}) {
+    for (const char* name : {"TransactionLog", "StoredProceduresSource", "StoredProceduresObject",
+                             "StoredProceduresDependencies"}) {
         container.add_object("Database", database_id, name, "");
     }
     draft.put_in_place();
@@ -98,14 +100,16 @@ std::vector<Record> Container::objects(std::string_view type, std::optional<std:
     const std::size_t parent_field = catalogue_->schema().position("parentid");
     std::vector<Record> found;
     catalogue_->for_each([&](const Record& row) {
-        if (!row.deleted() && row.raw(type_field).starts_with(type) && (!parent || row.integer(parent_field) == *parent)) {
+        if (!row.deleted() && row.raw(type_field).starts_with(type) &&
+            (!parent || row.integer(parent_field) == *parent)) {
             found.push_back(row);
         }
     });
     return found;
 }
 
-std::optional<Record> Container::object(std::string_view type, std::int64_t parent, std::string_view name) const {
+std::optional<Record> Container::object(std::string_view type, std::int64_t parent,
+                                        std::string_view name) const {
     for (const Record& each : objects(type, parent)) {
         if (text::equal_ignoring_case(each.trimmed("objectname"), text::trim_view(name))) return each;
     }
@@ -122,7 +126,10 @@ std::int64_t Container::add_object(std::string_view type, std::int64_t parent, s
                                    const std::string& properties, std::string_view rules) {
     Table::Writing writing(*catalogue_);
     // Ids rise with the rows, also in a container that was packed.
-    const std::int64_t id = catalogue_->count() == 0 ? 1 : std::max(id_of(catalogue_->fetch(catalogue_->count())), catalogue_->count()) + 1;
+    const std::int64_t id =
+        catalogue_->count() == 0
+            ? 1
+            : std::max(id_of(catalogue_->fetch(catalogue_->count())), catalogue_->count()) + 1;
     Record row = catalogue_->blank();
     row.assign("objectid", id);
     row.assign("parentid", parent);
@@ -161,7 +168,8 @@ void Container::change(const std::function<void()>& steps) {
 
 Container::TableEntry Container::entry_of(const Record& table) const {
     const std::string stored = text_of(table, property::path);
-    return {name_of(table), stored, catalogue_->storage().files.full(path::seen_from(path::directory(path()), stored))};
+    return {name_of(table), stored,
+            catalogue_->storage().files.full(path::seen_from(path::directory(path()), stored))};
 }
 
 std::vector<Container::TableEntry> Container::tables() const {
@@ -179,7 +187,9 @@ std::optional<Container::TableEntry> Container::table_at(const std::string& file
     const host::Files& files = catalogue_->storage().files;
     // A table is nearly always named after its file.
     std::optional<TableEntry> namesake = table(path::stem(file));
-    if (namesake && (text::equal_ignoring_case(namesake->path, file) || files.same_place(namesake->path, file))) return namesake;
+    if (namesake &&
+        (text::equal_ignoring_case(namesake->path, file) || files.same_place(namesake->path, file)))
+        return namesake;
     for (const TableEntry& entry : tables()) {
         if (files.same_place(entry.path, file)) return entry;
     }
@@ -190,9 +200,10 @@ void Container::add_table(const std::string& file, const Schema& schema) {
     change([&] {
         const std::string name = text::lower(path::stem(file));
         remove_table(name);
-        const std::int64_t id = add_object("Table", database_id, name,
-                                           property_entry(property::kind, {&local_table, 1}) +
-                                               text_property(property::path, path::relative(path::directory(path()), file)));
+        const std::int64_t id =
+            add_object("Table", database_id, name,
+                       property_entry(property::kind, {&local_table, 1}) +
+                           text_property(property::path, path::relative(path::directory(path()), file)));
         for (const Field& field : schema.fields()) add_object("Field", id, field.name, "");
     });
 }
@@ -213,7 +224,8 @@ std::vector<std::string> Container::field_names(std::string_view table) const {
     return names;
 }
 
-void Container::set_fields(std::string_view table, const Schema& schema, const std::vector<std::string>& old_names) {
+void Container::set_fields(std::string_view table, const Schema& schema,
+                           const std::vector<std::string>& old_names) {
     change([&] {
         const std::int64_t id = id_of(table_object(table));
         std::map<std::string, std::string> properties;
@@ -236,7 +248,8 @@ std::string Container::caption(std::string_view table, std::string_view field) c
 void Container::set_captions(std::string_view table, const Values& captions) {
     change([&] {
         for (const Record& field : objects("Field", id_of(table_object(table)))) {
-            if (const Value* caption = captions.find(name_of(field))) set_property(field, property::caption, caption->text());
+            if (const Value* caption = captions.find(name_of(field)))
+                set_property(field, property::caption, caption->text());
         }
     });
 }
@@ -258,16 +271,20 @@ void Container::note_tag(std::string_view table, std::string_view tag, bool cand
 }
 
 void Container::forget_tags(std::string_view table, const std::optional<std::string>& only) {
-    const auto is_meant = [&](const std::string& tag) { return !only || text::equal_ignoring_case(tag, *only); };
+    const auto is_meant = [&](const std::string& tag) {
+        return !only || text::equal_ignoring_case(tag, *only);
+    };
     change([&] {
         const Record owner = table_object(table);
         for (const Record& index : objects("Index", id_of(owner))) {
             if (is_meant(name_of(index))) remove_object(index);
         }
         for (const Record& relation : objects("Relation")) {
-            const bool from_it = relation.integer("parentid") == id_of(owner) && is_meant(text_of(relation, property::child_tag));
-            const bool to_it = text::equal_ignoring_case(text_of(relation, property::parent_table), name_of(owner)) &&
-                               is_meant(text_of(relation, property::parent_tag));
+            const bool from_it = relation.integer("parentid") == id_of(owner) &&
+                                 is_meant(text_of(relation, property::child_tag));
+            const bool to_it =
+                text::equal_ignoring_case(text_of(relation, property::parent_table), name_of(owner)) &&
+                is_meant(text_of(relation, property::parent_tag));
             if (from_it || to_it) remove_object(relation);
         }
         if (is_meant(text_of(owner, property::primary_tag))) set_property(owner, property::primary_tag, "");
@@ -292,14 +309,16 @@ std::vector<Relation> Container::relations() const {
 void Container::add_relation(const Relation& relation) {
     const auto owner_of_tag = [this](const std::string& table, const std::string& tag) {
         const std::int64_t id = id_of(table_object(table));
-        if (!object("Index", id, tag)) fail(Errc::unknown_tag, "Table {} of {} has no tag {}", table, path(), tag);
+        if (!object("Index", id, tag))
+            fail(Errc::unknown_tag, "Table {} of {} has no tag {}", table, path(), tag);
         return id;
     };
     change([&] {
         owner_of_tag(relation.parent_table, relation.parent_tag);
         const std::int64_t child = owner_of_tag(relation.child_table, relation.child_tag);
         for (const Record& old : objects("Relation", child)) {
-            if (text::equal_ignoring_case(text_of(old, property::child_tag), relation.child_tag)) remove_object(old);
+            if (text::equal_ignoring_case(text_of(old, property::child_tag), relation.child_tag))
+                remove_object(old);
         }
         add_object("Relation", child, "Relation " + text::lower(relation.child_tag),
                    text_property(property::child_tag, text::lower(relation.child_tag)) +
@@ -317,8 +336,9 @@ std::optional<std::string> Container::view(std::string_view name) const {
 void Container::define_view(std::string_view name, std::string_view statement) {
     change([&] {
         if (const std::optional<Record> old = object("View", database_id, name)) remove_object(*old);
-        add_object("View", database_id, text::lower(name),
-                   property_entry(property::kind, {&local_view, 1}) + text_property(property::statement, statement));
+        add_object(
+            "View", database_id, text::lower(name),
+            property_entry(property::kind, {&local_view, 1}) + text_property(property::statement, statement));
     });
 }
 

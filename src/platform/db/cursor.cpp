@@ -177,7 +177,8 @@ Value Cursor::maximum(std::string_view field, const Where& where) const {
     Scan::Route route;
     for (std::size_t tag = 0; tag < table_->indexes().size(); ++tag) {
         const Key* key = table_->indexes().find_key(tag);
-        if (key != nullptr && key->syntax().same_as(subject) && key->header().filter.empty() && !key->header().unique) {
+        if (key != nullptr && key->syntax().same_as(subject) && key->header().filter.empty() &&
+            !key->header().unique) {
             route = {.backward = true, .tag = key->header().name};
         }
     }
@@ -226,11 +227,13 @@ void Cursor::sort_by(const std::vector<SortKey>& keys) {
         scan(whole_table() && with_deleted(), [&](const Row& row) {
             if (row.record() < 0 || row.record() > std::ssize(records)) return false;
             Value& value = values[row.record()] = expression.value(row);
-            if (value.is_text()) value = Bytes{sort_key(value.text(), session_.environment().formats.collation)};
+            if (value.is_text())
+                value = Bytes{sort_key(value.text(), session_.environment().formats.collation)};
             return true;
         });
         std::ranges::stable_sort(records, [&](std::uint32_t first, std::uint32_t second) {
-            return key->descending ? compare(values[second], values[first]) < 0 : compare(values[first], values[second]) < 0;
+            return key->descending ? compare(values[second], values[first]) < 0
+                                   : compare(values[first], values[second]) < 0;
         });
     }
     order_.clear();
@@ -238,7 +241,8 @@ void Cursor::sort_by(const std::vector<SortKey>& keys) {
 }
 
 void Cursor::set_filter(std::string_view condition) {
-    filter_ = text::is_blank(condition) ? nullptr : std::make_shared<RowExpression>(session_, condition, alias_);
+    filter_ =
+        text::is_blank(condition) ? nullptr : std::make_shared<RowExpression>(session_, condition, alias_);
     filter_text_ = text::trim(condition);
 }
 

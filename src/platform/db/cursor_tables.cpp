@@ -12,17 +12,22 @@ namespace virmo::db {
 namespace {
 
 /// The expression with one field called otherwise. Texts in quotes and names of functions stay.
-std::string with_field_renamed(std::string_view expression, const std::map<std::string, std::string>& new_names) {
+std::string with_field_renamed(std::string_view expression,
+                               const std::map<std::string, std::string>& new_names) {
     const auto in_name = [](char c) { return text::is_identifier(std::string{'_', c}); };
     std::string result;
     while (!expression.empty()) {
-        std::size_t length = std::find_if_not(expression.begin(), expression.end(), in_name) - expression.begin();
-        if (expression[0] == '"' || expression[0] == '\'') length = std::min(expression.find(expression[0], 1), expression.size() - 1) + 1;
+        std::size_t length =
+            std::find_if_not(expression.begin(), expression.end(), in_name) - expression.begin();
+        if (expression[0] == '"' || expression[0] == '\'')
+            length = std::min(expression.find(expression[0], 1), expression.size() - 1) + 1;
         const std::string_view word = expression.substr(0, std::max<std::size_t>(length, 1));
         expression.remove_prefix(word.size());
 
         const auto renamed = new_names.find(text::lower(word));
-        result += renamed != new_names.end() && !text::trim_view(expression).starts_with('(') ? renamed->second : word;
+        result += renamed != new_names.end() && !text::trim_view(expression).starts_with('(')
+                      ? renamed->second
+                      : word;
     }
     return result;
 }
@@ -72,7 +77,8 @@ void Cursor::add_tag(const Tag& tag) {
     table_->add_tag(tag);
     if (container_) {
         const bool primary = tag.kind == TagKind::primary;
-        container_->note_tag(name_in_container(), text::left(tag.name, 10), primary || tag.kind == TagKind::candidate, primary);
+        container_->note_tag(name_in_container(), text::left(tag.name, 10),
+                             primary || tag.kind == TagKind::candidate, primary);
     }
     session_.resume_cursors_of(*table_);
 }
@@ -109,14 +115,16 @@ std::int64_t Cursor::copy_rows(const Where& where, Table& target, const RowMappe
 void Cursor::continue_counting(Table& target, const RowMapper& mapper) const {
     Table::Writing writing(target);
     for (std::size_t position = 0; position < target.schema().size(); ++position) {
-        const std::optional<std::size_t> own = target.schema()[position].step > 0 ? mapper.source_of(position) : std::nullopt;
+        const std::optional<std::size_t> own =
+            target.schema()[position].step > 0 ? mapper.source_of(position) : std::nullopt;
         if (own && schema()[*own].step > 0) target.continue_counting(position, *table_, *own);
     }
     writing.commit();
 }
 
 std::int64_t Cursor::copy_to(std::string_view path, const Where& where, FileFormat format) const {
-    Fields fields = format.generation == Generation::older ? older_fields(schema().fields()) : schema().fields();
+    Fields fields =
+        format.generation == Generation::older ? older_fields(schema().fields()) : schema().fields();
     // The copy holds the numbers as they are, a 0 too.
     for (Field& field : fields) field.step = 0;
     const Schema copy(fields, CodePage::numbered(format.code_page), format.generation);
@@ -127,7 +135,8 @@ std::int64_t Cursor::copy_to(std::string_view path, const Where& where, FileForm
     return total;
 }
 
-void Cursor::rewrite(const Schema& successor, const std::vector<Tag>& kept_tags, const std::function<void(Table&)>& fill) {
+void Cursor::rewrite(const Schema& successor, const std::vector<Tag>& kept_tags,
+                     const std::function<void(Table&)>& fill) {
     TableDraft draft(session_.storage, path(), successor, table_->header().container_link);
     fill(draft.table());
     for (const Tag& tag : kept_tags) draft.table().add_tag(tag);
@@ -158,7 +167,9 @@ void Cursor::pack() {
 
 void Cursor::clear() {
     prepare_structure_change();
-    rewrite(schema(), tags(), [&](Table& successor) { continue_counting(successor, RowMapper(schema(), schema(), LongText::fail)); });
+    rewrite(schema(), tags(), [&](Table& successor) {
+        continue_counting(successor, RowMapper(schema(), schema(), LongText::fail));
+    });
 }
 
 void Cursor::requery() {
@@ -172,7 +183,8 @@ void Cursor::requery() {
         origin_->fetch([&](std::span<const Value> values) {
             row.load(0, blank.image());
             for (std::size_t position = 0; position < values.size(); ++position) {
-                if (!values[position].is_null() || schema()[position].nullable) row.assign(position, values[position], LongText::fail);
+                if (!values[position].is_null() || schema()[position].nullable)
+                    row.assign(position, values[position], LongText::fail);
             }
             successor.append(row);
         });
@@ -180,7 +192,8 @@ void Cursor::requery() {
     });
 }
 
-void Cursor::restructure(const Fields& fields, const std::map<std::string, std::string>& old_names, LongText long_text) {
+void Cursor::restructure(const Fields& fields, const std::map<std::string, std::string>& old_names,
+                         LongText long_text) {
     prepare_structure_change();
     const Row old = table_->blank();
     Schema successor(fields, schema().code_page(), schema().generation());

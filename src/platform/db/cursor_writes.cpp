@@ -94,20 +94,24 @@ void Cursor::edit_row(const Edit& edit) {
         return buffer(std::move(change));
     }
 
-    const bool pessimistic = buffering_ == Buffering::pessimistic_row || buffering_ == Buffering::pessimistic_table;
+    const bool pessimistic =
+        buffering_ == Buffering::pessimistic_row || buffering_ == Buffering::pessimistic_table;
     const bool locks = pessimistic && !table_->holds_row_lock(record());
-    if (locks && !lock_row()) fail(Errc::record_locked, "Row {} of {} is in use by another user", record(), path());
+    if (locks && !lock_row())
+        fail(Errc::record_locked, "Row {} of {} is in use by another user", record(), path());
     Finally unlock([&] {
         if (locks) unlock_row();
     });
-    auto change = std::make_unique<Change>(Change{Record(*this), Record(*this), std::vector<bool>(schema().size()), locks});
+    auto change = std::make_unique<Change>(
+        Change{Record(*this), Record(*this), std::vector<bool>(schema().size()), locks});
     edit(change->row, change->assigned);
     unlock.dismiss();
     buffer(std::move(change));
 }
 
 void Cursor::append_row(const Edit& edit) {
-    auto change = std::make_unique<Change>(Change{std::nullopt, table_->blank(), std::vector<bool>(schema().size())});
+    auto change =
+        std::make_unique<Change>(Change{std::nullopt, table_->blank(), std::vector<bool>(schema().size())});
     edit(change->row, change->assigned);
     leave_row();
     appended_.push_back(0);
@@ -148,7 +152,8 @@ void Cursor::write_to_origin(const std::vector<Change*>& changes, Conflicts conf
         told.push_back({change->original ? &*change->original : nullptr, change->row, change->assigned});
     }
     origin_->write_back(told, conflicts == Conflicts::override);
-    for (std::size_t i = 0; i < told.size(); ++i) assign_all(changes[i]->row, changes[i]->assigned, told[i].amended);
+    for (std::size_t i = 0; i < told.size(); ++i)
+        assign_all(changes[i]->row, changes[i]->assigned, told[i].amended);
 }
 
 Record Cursor::write_row(const Change& change, Conflicts conflicts) {
@@ -162,7 +167,8 @@ Record Cursor::write_row(const Change& change, Conflicts conflicts) {
     const Record stored = table_->fetch(change.row.record());
     if (conflicts == Conflicts::fail && stored.image() != change.original->image() &&
         (stored.deleted() != change.original->deleted() || stored.values() != change.original->values())) {
-        fail(Errc::update_conflict, "Update conflict: row {} of {} was changed by another user", stored.record(), schema().source());
+        fail(Errc::update_conflict, "Update conflict: row {} of {} was changed by another user",
+             stored.record(), schema().source());
     }
     Record row = stored;
     for (std::size_t position = 0; position < change.assigned.size(); ++position) {
@@ -197,7 +203,8 @@ void Cursor::commit(Conflicts conflicts) {
     std::vector<Change*> all;
     const auto first_stored = changes_.upper_bound(0);
     for (auto each = first_stored; each != changes_.end(); ++each) all.push_back(each->second.get());
-    for (auto each = std::make_reverse_iterator(first_stored); each != changes_.rend(); ++each) all.push_back(each->second.get());
+    for (auto each = std::make_reverse_iterator(first_stored); each != changes_.rend(); ++each)
+        all.push_back(each->second.get());
     commit_changes(all, conflicts);
 }
 
@@ -256,7 +263,8 @@ std::int64_t Cursor::erase_all(const Where& where) {
 }
 
 std::int64_t Cursor::append_all(const Cursor& source, const Where& where, LongText long_text) {
-    if (source.table_ == table_) return append_all(*session_.make_copy(source, where), with_deleted(), long_text);
+    if (source.table_ == table_)
+        return append_all(*session_.make_copy(source, where), with_deleted(), long_text);
 
     Batch batch(*this);
     const RowMapper mapper(source.schema(), schema(), long_text);

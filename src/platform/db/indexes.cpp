@@ -37,11 +37,13 @@ void Indexes::read_keys() {
         const TagHeader& header = file_->tags()[tag];
         std::unique_ptr<Key>& key = keys_.emplace_back();
         try {
-            key = std::make_unique<Key>(header, table_.blank(), environment_, host::path::stem(table_.path()));
+            key =
+                std::make_unique<Key>(header, table_.blank(), environment_, host::path::stem(table_.path()));
             file_->set_pad(tag, key->header().pad);
         } catch (const Error& error) {
-            obstacle_ = Error(Errc::unsupported, fmt::format("{} can only be read, because its tag {} cannot be maintained: {}",
-                                                             table_.path(), header.name, error.what()));
+            obstacle_ = Error(Errc::unsupported,
+                              fmt::format("{} can only be read, because its tag {} cannot be maintained: {}",
+                                          table_.path(), header.name, error.what()));
         }
     }
 }
@@ -58,7 +60,9 @@ std::vector<Tag> Indexes::tags() const {
     for (const TagHeader& header : file_->tags()) {
         all.push_back({.name = header.name,
                        .expression = code_page.decode(header.expression),
-                       .kind = header.candidate ? TagKind::candidate : header.unique ? TagKind::unique : TagKind::regular,
+                       .kind = header.candidate ? TagKind::candidate
+                               : header.unique  ? TagKind::unique
+                                                : TagKind::regular,
                        .filter = code_page.decode(header.filter),
                        .descending = header.descending});
     }
@@ -90,7 +94,8 @@ std::uint32_t Indexes::first_holder(std::size_t tag, const std::string& key) {
 
 void Indexes::require_unused(const Key& key, std::string_view bytes, bool is_used) const {
     const std::string& table = table_.schema().source();
-    if (key.is_null(bytes)) fail(Errc::null_refused, "Key {} of {} does not accept null values", key.header().name, table);
+    if (key.is_null(bytes))
+        fail(Errc::null_refused, "Key {} of {} does not accept null values", key.header().name, table);
     if (is_used) fail(Errc::not_unique, "Uniqueness of index {} of {} is violated", key.header().name, table);
 }
 
@@ -150,7 +155,8 @@ Indexes::Built Indexes::build(const Tag& tag) {
     try {
         key.emplace(wanted, table_.blank(), environment_, host::path::stem(table_.path()));
     } catch (const Error& error) {
-        fail(error.code(), "Tag {} of {} cannot be made: {}", wanted.name, table_.schema().source(), error.what());
+        fail(error.code(), "Tag {} of {} cannot be made: {}", wanted.name, table_.schema().source(),
+             error.what());
     }
 
     Built built{key->header(), KeyList(key->header().key_length)};

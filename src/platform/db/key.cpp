@@ -13,7 +13,8 @@ constexpr char not_null = '\x80';
 constexpr std::uint64_t top_bit = std::uint64_t{1} << 63U;
 
 std::optional<std::size_t> plain_field(const Syntax& syntax, const Schema& schema) {
-    return syntax.kind == Syntax::Kind::name && syntax.names.size() == 1 ? schema.find(syntax.names[0]) : std::nullopt;
+    return syntax.kind == Syntax::Kind::name && syntax.names.size() == 1 ? schema.find(syntax.names[0])
+                                                                         : std::nullopt;
 }
 
 bool is_sum(const Syntax& syntax) {
@@ -22,10 +23,12 @@ bool is_sum(const Syntax& syntax) {
 
 bool gather_text_fields(const Syntax& syntax, const Schema& schema, std::vector<std::size_t>& positions) {
     if (is_sum(syntax)) {
-        return std::ranges::all_of(syntax.operands, [&](const Syntax& part) { return gather_text_fields(part, schema, positions); });
+        return std::ranges::all_of(
+            syntax.operands, [&](const Syntax& part) { return gather_text_fields(part, schema, positions); });
     }
     const std::optional<std::size_t> position = plain_field(syntax, schema);
-    if (!position || schema[*position].type != FieldType::character || schema[*position].nullable) return false;
+    if (!position || schema[*position].type != FieldType::character || schema[*position].nullable)
+        return false;
     positions.push_back(*position);
     return true;
 }
@@ -33,7 +36,8 @@ bool gather_text_fields(const Syntax& syntax, const Schema& schema, std::vector<
 /// A row whose texts are as long as they can be, so that a trimmed key shows its full length.
 Record filled(Record row) {
     for (const Field& field : row.schema().fields()) {
-        if (field.value_type() == Type::text && !field.in_memo_file()) row.assign(field.name, std::string(field.width, 'X'));
+        if (field.value_type() == Type::text && !field.in_memo_file())
+            row.assign(field.name, std::string(field.width, 'X'));
     }
     return row;
 }
@@ -47,7 +51,8 @@ void append_double(std::string& key, double number) {
 
 std::vector<std::string> fields_in(const Syntax& syntax, const Schema& schema) {
     std::vector<std::string> names;
-    if (syntax.kind == Syntax::Kind::name && schema.find(syntax.names.back())) names.push_back(syntax.names.back());
+    if (syntax.kind == Syntax::Kind::name && schema.find(syntax.names.back()))
+        names.push_back(syntax.names.back());
     for (const Syntax& operand : syntax.operands) {
         for (std::string& name : fields_in(operand, schema)) names.push_back(std::move(name));
     }
@@ -63,7 +68,8 @@ Key::Key(TagHeader header, const Record& blank, expr::Environment& environment, 
         fail(Errc::unsupported, "its keys are in the collation {}", header_.collation);
     }
     if (!text::is_blank(header_.filter)) {
-        filter_ = std::make_unique<RowExpression>(environment, expr::parse(schema_.code_page().decode(header_.filter)), table_name);
+        filter_ = std::make_unique<RowExpression>(
+            environment, expr::parse(schema_.code_page().decode(header_.filter)), table_name);
         includes(blank);
     }
     const Value sample = expression_.value(filled(blank));
@@ -74,15 +80,21 @@ Key::Key(TagHeader header, const Record& blank, expr::Environment& environment, 
 
     const bool is_new = header_.key_length == 0;
     if (is_new) {
-        header_.nullable = std::ranges::any_of(fields_in(syntax(), schema_), [&](const std::string& name) { return schema_[name].nullable; });
+        header_.nullable = std::ranges::any_of(
+            fields_in(syntax(), schema_), [&](const std::string& name) { return schema_[name].nullable; });
         const bool is_integer = field_ && schema_[*field_].type == FieldType::integer;
         header_.key_length = header_.nullable ? 1 : 0;
-        header_.key_length += type_ == Type::text ? text::length(sample.text()) : type_ == Type::logical ? 1 : is_integer ? 4 : 8;
+        header_.key_length += type_ == Type::text      ? text::length(sample.text())
+                              : type_ == Type::logical ? 1
+                              : is_integer             ? 4
+                                                       : 8;
     }
-    const bool fits = type_ == Type::text      ? value_length() > 0
-                      : type_ == Type::logical ? value_length() == 1
-                                               : value_length() == 8 || (value_length() == 4 && type_ == Type::number);
-    if (!fits || header_.key_length > longest_key) fail(Errc::invalid_key, "its key cannot have {} bytes", header_.key_length);
+    const bool fits = type_ == Type::text ? value_length() > 0
+                      : type_ == Type::logical
+                          ? value_length() == 1
+                          : value_length() == 8 || (value_length() == 4 && type_ == Type::number);
+    if (!fits || header_.key_length > longest_key)
+        fail(Errc::invalid_key, "its key cannot have {} bytes", header_.key_length);
 }
 
 std::string Key::of(const Row& row) const {
@@ -109,7 +121,8 @@ std::string Key::encode(const Value& value) const {
     } else if (value_length() == 4) {
         append_be<std::uint32_t>(key, static_cast<std::uint32_t>(value.integer()) ^ 0x80000000U);
     } else if (field_ && schema_[*field_].type == FieldType::currency) {
-        append_be<std::uint64_t>(key, static_cast<std::uint64_t>(value.number().rounded(4).units()) ^ top_bit);
+        append_be<std::uint64_t>(key,
+                                 static_cast<std::uint64_t>(value.number().rounded(4).units()) ^ top_bit);
     } else {
         append_double(key, value.number().to_double());
     }
@@ -125,7 +138,8 @@ std::optional<std::string> Key::start_of(const Syntax& subject, const Value& val
         const Syntax* first = &syntax();
         while (is_sum(*first)) first = &first->operands[0];
         const std::optional<std::size_t> position = plain_field(*first, schema_);
-        if (!position || !subject.same_as(*first) || schema_[*position].type != FieldType::character || header_.nullable) {
+        if (!position || !subject.same_as(*first) || schema_[*position].type != FieldType::character ||
+            header_.nullable) {
             return std::nullopt;
         }
         length = schema_[*position].width;

@@ -20,8 +20,8 @@ public:
     std::string of(const Row& row) const;
     bool is_null(std::string_view key) const { return header_.nullable && key[0] == 0; }
 
-    /// What the keys of the rows in which `subject` matches the value begin with. Nothing when this tag cannot
-    /// tell. Other rows may have such keys too.
+    /// What the keys of the rows in which `subject` matches the value begin with. Nothing when this tag
+    /// cannot tell. Other rows may have such keys too.
     std::optional<std::string> start_of(const expr::Syntax& subject, const Value& value, Match match) const;
 
 private:

@@ -71,8 +71,8 @@ std::uint32_t MemoFile::append(std::string_view content, bool is_object) {
         fail(Errc::text_does_not_fit, "{} cannot hold an end-of-file character", file_.name());
     }
 
-    // The end of the file, not the header, says where the free space begins: a writer that died may have added
-    // memos without counting them.
+    // The end of the file, not the header, says where the free space begins: a writer that died may have
+    // added memos without counting them.
     const auto blocks = [this](std::uint64_t bytes) { return (bytes + block_size_ - 1) / block_size_; };
     const std::uint64_t block = blocks(std::max(file_.size(), header_size));
     const std::uint64_t next_free = block + blocks(memo.size());

@@ -8,8 +8,8 @@ namespace virmo::db {
 
 /// The texts and bytes that are too long for a record.
 ///
-/// A memo is never overwritten: a changed one is added at the end, and only packing gives space back. So a record
-/// read at any time still finds its own memos, and memos need neither locks nor an undo log.
+/// A memo is never overwritten: a changed one is added at the end, and only packing gives space back. So a
+/// record read at any time still finds its own memos, and memos need neither locks nor an undo log.
 class MemoFile {
 public:
     enum class Layout {

@@ -90,7 +90,8 @@ void Record::assign(FieldRef field, const Value& value, LongText long_text) {
         append_le<std::int32_t>(bytes, value.date_time().second_of_day() * 1000);
         put(position, bytes, '\0');
     } else {
-        fail(Errc::type_mismatch, "Field {} holds {}, not {}", format.name, name_of(type), name_of(value.type()));
+        fail(Errc::type_mismatch, "Field {} holds {}, not {}", format.name, name_of(type),
+             name_of(value.type()));
     }
     set_flag_bit(schema_->place(position).null_bit, value.is_null());
 }
@@ -119,7 +120,8 @@ void Record::assign_content(std::size_t position, std::string_view content, Long
 
 void Record::assign_number(std::size_t position, const Decimal& number) {
     const Field& format = schema_->fields()[position];
-    const Decimal::Units units = format.type == FieldType::double_ ? 0 : number.rounded(format.decimals).units();
+    const Decimal::Units units =
+        format.type == FieldType::double_ ? 0 : number.rounded(format.decimals).units();
     std::string bytes;
     bool fits = true;
     switch (format.type) {
@@ -131,11 +133,14 @@ void Record::assign_number(std::size_t position, const Decimal& number) {
             fits = units == static_cast<std::int64_t>(units);
             append_le<std::int64_t>(bytes, static_cast<std::int64_t>(units));
             break;
-        case FieldType::double_: append_le<std::uint64_t>(bytes, std::bit_cast<std::uint64_t>(number.to_double())); break;
+        case FieldType::double_:
+            append_le<std::uint64_t>(bytes, std::bit_cast<std::uint64_t>(number.to_double()));
+            break;
         default:
             bytes = Decimal::scaled(units, format.decimals).to_string();
             // A field with no room for the zero before the point does without it.
-            if (bytes.size() > raw(position).size() && number.abs() < 1) bytes = text::replace_all(bytes, "0.", ".");
+            if (bytes.size() > raw(position).size() && number.abs() < 1)
+                bytes = text::replace_all(bytes, "0.", ".");
             fits = bytes.size() <= raw(position).size();
     }
     if (!fits) fail(Errc::numeric_overflow, "{} does not fit field {}", number.to_string(), format.name);
@@ -165,14 +170,16 @@ void Record::refer_to_memo(std::size_t position, std::uint32_t block) {
 
 void Record::store_memos() {
     for (const auto& [position, content] : new_memos_) {
-        refer_to_memo(position, memos_->append(content, schema_->fields()[position].type == FieldType::general));
+        refer_to_memo(position,
+                      memos_->append(content, schema_->fields()[position].type == FieldType::general));
     }
     new_memos_.clear();
 }
 
 RowMapper::RowMapper(const Schema& source, const Schema& target, LongText long_text,
                      const std::map<std::string, std::string>& old_names)
-    : same_layout_(source.size() == target.size() && source.generation() == target.generation()), long_text_(long_text) {
+    : same_layout_(source.size() == target.size() && source.generation() == target.generation()),
+      long_text_(long_text) {
     for (std::size_t to = 0; to < target.size(); ++to) {
         const Field& field = target.fields()[to];
         const auto renamed = old_names.find(field.name);
@@ -183,9 +190,9 @@ RowMapper::RowMapper(const Schema& source, const Schema& target, LongText long_t
             continue;
         }
         const Field& old = source.fields()[*from];
-        const bool same_form = old.type == field.type && old.width == field.width && old.decimals == field.decimals &&
-                               (&source.code_page() == &target.code_page() || old.binary ||
-                                field.value_type() != Type::text);
+        const bool same_form =
+            old.type == field.type && old.width == field.width && old.decimals == field.decimals &&
+            (&source.code_page() == &target.code_page() || old.binary || field.value_type() != Type::text);
         pairs_.push_back({*from, to, same_form});
         same_layout_ = same_layout_ && same_form && *from == to && old.nullable == field.nullable;
     }
@@ -202,7 +209,8 @@ void RowMapper::map(const Row& source, Record& target) const {
         return;
     }
     source.bytes_.copy(&target.bytes_[1], source.bytes_.size() - 1, 1);
-    for (const std::size_t position : source.schema().memo_positions()) map_field(pairs_[position], source, target);
+    for (const std::size_t position : source.schema().memo_positions())
+        map_field(pairs_[position], source, target);
 }
 
 void RowMapper::map_field(const Pair& pair, const Row& source, Record& target) const {
@@ -210,7 +218,8 @@ void RowMapper::map_field(const Pair& pair, const Row& source, Record& target) c
     if (!pair.same_form || source.is_null(pair.from)) {
         Value value = source.value(pair.from);
         // The blanks that fill a character field are no part of its text.
-        if (value.is_text() && source.schema()[pair.from].type == FieldType::character) value = text::trim_right(value.text());
+        if (value.is_text() && source.schema()[pair.from].type == FieldType::character)
+            value = text::trim_right(value.text());
         target.assign(pair.to, converted(value, field), long_text_);
     } else if (field.value_type() == Type::text || field.value_type() == Type::bytes) {
         std::string memo;

@@ -15,7 +15,8 @@ bool is_unfilled(std::string_view raw) {
     return std::ranges::all_of(raw, [](char c) { return c == ' ' || c == '\0'; });
 }
 
-/// The number in a field that is written the usual way: blanks, a sign, at most 18 digits, the point in its place.
+/// The number in a field that is written the usual way: blanks, a sign, at most 18 digits, the point in its
+/// place.
 std::optional<Decimal> plain_number(std::string_view raw, int decimals) {
     const std::size_t point = decimals == 0 ? raw.size() : raw.size() - decimals - 1;
     std::size_t i = 0;
@@ -95,7 +96,8 @@ std::size_t Row::typed(FieldRef field, Type type) const {
     const std::size_t position = schema_->position(field);
     const Field& found = schema_->fields()[position];
     if (found.value_type() != type) {
-        fail(Errc::type_mismatch, "Field {} holds {}, not {}", found.name, name_of(found.value_type()), name_of(type));
+        fail(Errc::type_mismatch, "Field {} holds {}, not {}", found.name, name_of(found.value_type()),
+             name_of(type));
     }
     return position;
 }
@@ -152,10 +154,12 @@ Decimal Row::number(FieldRef field) const {
 
     switch (format.type) {
         case FieldType::integer: return load_le<std::int32_t>(bytes.data());
-        case FieldType::currency: return Decimal::scaled(load_le<std::int64_t>(bytes.data()), format.decimals);
+        case FieldType::currency:
+            return Decimal::scaled(load_le<std::int64_t>(bytes.data()), format.decimals);
         case FieldType::double_:
-            return with_at_least(Decimal::from_double(std::bit_cast<double>(load_le<std::uint64_t>(bytes.data()))),
-                                 format.decimals);
+            return with_at_least(
+                Decimal::from_double(std::bit_cast<double>(load_le<std::uint64_t>(bytes.data()))),
+                format.decimals);
         default: break;
     }
     if (const std::optional<Decimal> usual = plain_number(bytes, format.decimals)) return *usual;

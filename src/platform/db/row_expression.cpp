@@ -28,7 +28,8 @@ public:
 
     const expr::Term& term_for(const Syntax& syntax, const Row* row) {
         row_ = row;
-        if (!term_ || (row == nullptr ? nullptr : &row->schema()) != (sample_ ? &sample_->schema() : nullptr)) {
+        if (!term_ ||
+            (row == nullptr ? nullptr : &row->schema()) != (sample_ ? &sample_->schema() : nullptr)) {
             term_.reset();
             sample_ = row == nullptr ? std::nullopt : std::optional<Row>(*row);
             term_ = expr::bind(syntax, environment_, this);
@@ -59,17 +60,22 @@ private:
     /// DELETED(), RECNO() and EOF() of the row itself or of an alias, RECCOUNT() and USED() of an alias.
     expr::TermPtr row_function(const Syntax& call) {
         const std::string& name = call.names[0];
-        const auto is = [&](std::string_view whole) { return name == whole || (name.size() >= 4 && whole.starts_with(name)); };
+        const auto is = [&](std::string_view whole) {
+            return name == whole || (name.size() >= 4 && whole.starts_with(name));
+        };
         std::function<Value(const Row&)> ask;
         if (is("deleted")) ask = [](const Row& row) { return row.deleted(); };
         if (is("recno")) ask = [](const Row& row) { return row.record(); };
         if (is("eof")) ask = [](const Row& row) { return row.record() == 0; };
-        if (ask && call.operands.empty() && sample_) return expr::make_term([this, ask] { return ask(*row_); });
-        if (session == nullptr || call.operands.size() > 1 || !(ask || is("reccount") || is("used"))) return nullptr;
+        if (ask && call.operands.empty() && sample_)
+            return expr::make_term([this, ask] { return ask(*row_); });
+        if (session == nullptr || call.operands.size() > 1 || !(ask || is("reccount") || is("used")))
+            return nullptr;
 
         const std::shared_ptr<const expr::Term> named =
-            call.operands.empty() ? expr::make_term([this] { return alias_.empty() ? session->current_alias() : alias_; })
-                                  : expr::bind(call.operands[0], environment_, this);
+            call.operands.empty()
+                ? expr::make_term([this] { return alias_.empty() ? session->current_alias() : alias_; })
+                : expr::bind(call.operands[0], environment_, this);
         return expr::make_term([this, ask, named, only_asks_if_open = is("used")]() -> Value {
             const std::string alias = text::trim(named->value().text());
             if (only_asks_if_open) return session->find(alias) != nullptr;
@@ -80,7 +86,8 @@ private:
     expr::Environment& environment_;
     std::string alias_;
     const Row* row_ = nullptr;
-    /// A row of the table that the term is bound to. It keeps that schema alive, so its address stays its own.
+    /// A row of the table that the term is bound to. It keeps that schema alive, so its address stays its
+    /// own.
     std::optional<Row> sample_;
     expr::TermPtr term_;
 };

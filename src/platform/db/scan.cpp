@@ -42,7 +42,8 @@ Scan::Scan(const Cursor& cursor, const Where& where, const Route& route)
     const Key* key = tag.empty() ? nullptr : &table_.indexes().key(table_.indexes().position(tag));
     const bool rising = route.backward == (key != nullptr && in_own_order && key->header().descending);
     // A tag that leaves rows out decides itself which rows there are.
-    const bool may_narrow = after == 0 && (key == nullptr || (key->header().filter.empty() && !key->header().unique));
+    const bool may_narrow =
+        after == 0 && (key == nullptr || (key->header().filter.empty() && !key->header().unique));
     if (auto records = may_narrow ? selection_.candidates(table_) : std::nullopt) {
         walk_ = walk_candidates(std::move(*records), tag, rising);
     } else if (key != nullptr) {
@@ -56,7 +57,8 @@ Scan::Scan(const Cursor& cursor, const Where& where, const Route& route)
     }
 }
 
-std::unique_ptr<Walk> Scan::walk_candidates(std::vector<std::uint32_t> records, const std::string& tag, bool rising) const {
+std::unique_ptr<Walk> Scan::walk_candidates(std::vector<std::uint32_t> records, const std::string& tag,
+                                            bool rising) const {
     // The tags know nothing of buffered edits.
     for (auto each = cursor_.changes_.upper_bound(0); each != cursor_.changes_.end(); ++each) {
         records.push_back(static_cast<std::uint32_t>(each->first));
@@ -78,7 +80,8 @@ std::unique_ptr<Walk> Scan::walk_candidates(std::vector<std::uint32_t> records, 
 
 std::unique_ptr<Walk> Scan::walk_sorted(RecordNumber after) const {
     std::vector<std::uint32_t>& sorted = *cursor_.sorted_;
-    while (std::ssize(sorted) < table_.count()) sorted.push_back(static_cast<std::uint32_t>(sorted.size() + 1));
+    while (std::ssize(sorted) < table_.count())
+        sorted.push_back(static_cast<std::uint32_t>(sorted.size() + 1));
     std::int64_t first = step_ > 0 ? 0 : std::ssize(sorted) - 1;
     if (after != 0) first = std::ranges::find(sorted, after) - sorted.begin() + step_;
     return walk_list(cursor_.sorted_, first, step_);
@@ -124,11 +127,13 @@ bool Scan::load(RecordNumber record) {
     const bool fresh = block_revision_ == table_.revision();
     if (!fresh || record < block_first_ || record >= block_first_ + block_rows_) {
         if (&table_.schema() != &row_.schema()) {
-            fail(Errc::invalid_argument, "{} was reorganised while it was being read", table_.schema().source());
+            fail(Errc::invalid_argument, "{} was reorganised while it was being read",
+                 table_.schema().source());
         }
         // Reading ahead pays only while the walk goes straight on and nothing is written.
         const bool straight_on = fresh && record == block_first_ + block_rows_;
-        table_.read(record, straight_on ? std::min<std::size_t>(block_rows_ * 4, largest_block / length) : 1, block_);
+        table_.read(record, straight_on ? std::min<std::size_t>(block_rows_ * 4, largest_block / length) : 1,
+                    block_);
         block_first_ = record;
         block_rows_ = static_cast<RecordNumber>(block_.size() / length);
         block_revision_ = table_.revision();

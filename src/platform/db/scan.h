@@ -26,7 +26,8 @@ public:
     bool accepts(const Row& row) const { return selection_.accepts(row); }
 
 private:
-    std::unique_ptr<Walk> walk_candidates(std::vector<std::uint32_t> records, const std::string& tag, bool rising) const;
+    std::unique_ptr<Walk> walk_candidates(std::vector<std::uint32_t> records, const std::string& tag,
+                                          bool rising) const;
     std::unique_ptr<Walk> walk_sorted(RecordNumber after) const;
     const Record* next_stored();
     const Record* next_appended();

@@ -81,21 +81,24 @@ std::vector<std::string> definitions_in(std::string_view list) {
 
 std::optional<FieldType> type_named(std::string_view word) {
     constexpr std::pair<std::string_view, FieldType> spelled_otherwise[] = {
-        {"CURRENCY", FieldType::currency},   {"DOUBLE", FieldType::double_}, {"DATETIME", FieldType::date_time},
-        {"VARBINARY", FieldType::varbinary}, {"BLOB", FieldType::blob},
+        {"CURRENCY", FieldType::currency},  {"DOUBLE", FieldType::double_},
+        {"DATETIME", FieldType::date_time}, {"VARBINARY", FieldType::varbinary},
+        {"BLOB", FieldType::blob},
     };
     for (const auto& [name, type] : spelled_otherwise) {
         if (word == name) return type;
     }
-    for (const std::string_view name : {"CHARACTER", "VARCHAR", "MEMO", "NUMERIC", "FLOAT", "INTEGER", "LOGICAL",
-                                        "DATE", "GENERAL", "Y", "B", "T", "Q", "W"}) {
+    for (const std::string_view name : {"CHARACTER", "VARCHAR", "MEMO", "NUMERIC", "FLOAT", "INTEGER",
+                                        "LOGICAL", "DATE", "GENERAL", "Y", "B", "T", "Q", "W"}) {
         if (name.starts_with(word)) return static_cast<FieldType>(name[0]);
     }
     return std::nullopt;
 }
 
 Field parse_field(const std::string& definition) {
-    const auto malformed = [&] { fail(Errc::syntax, "Cannot read the field definition '{}'", text::trim(definition)); };
+    const auto malformed = [&] {
+        fail(Errc::syntax, "Cannot read the field definition '{}'", text::trim(definition));
+    };
     const std::vector<std::string> words = text::list_items(text::upper(definition), " ");
     if (words.size() < 2 || !text::is_identifier(words[0]) || !type_named(words[1])) malformed();
 
@@ -152,8 +155,12 @@ Fields parse_fields(std::string_view list) {
 }
 
 Schema::Schema(Fields fields, const CodePage& code_page, Generation generation, std::string source)
-    : fields_(std::move(fields)), code_page_(&code_page), generation_(generation), source_(std::move(source)) {
-    if (fields_.empty() || size() > most_fields) fail(Errc::invalid_argument, "A table cannot have {} fields", size());
+    : fields_(std::move(fields)),
+      code_page_(&code_page),
+      generation_(generation),
+      source_(std::move(source)) {
+    if (fields_.empty() || size() > most_fields)
+        fail(Errc::invalid_argument, "A table cannot have {} fields", size());
 
     by_name_.resize(std::bit_ceil(size() * 4));
     for (std::size_t position = 0; position < size(); ++position) {
@@ -178,8 +185,8 @@ void Schema::lay_out() {
         if (field.in_memo_file()) memo_positions_.push_back(places_.size());
         places_.push_back(place);
 
-        const bool is_characters =
-            generation_ == Generation::older || text::contains("CVNFDL", std::string(1, static_cast<char>(field.type)));
+        const bool is_characters = generation_ == Generation::older ||
+                                   text::contains("CVNFDL", std::string(1, static_cast<char>(field.type)));
         blank_record_.append(field.width, is_characters ? ' ' : '\0');
         if (varies_in_length(field.type)) blank_record_.back() = '\0';
     }
@@ -189,7 +196,8 @@ void Schema::lay_out() {
         if (place.length_bit < 0) continue;
         blank_record_[flags_offset_ + place.length_bit / 8] |= static_cast<char>(1 << place.length_bit % 8);
     }
-    if (record_length() > longest_record) fail(Errc::invalid_argument, "A row cannot have {} bytes", record_length());
+    if (record_length() > longest_record)
+        fail(Errc::invalid_argument, "A row cannot have {} bytes", record_length());
 }
 
 void Schema::shorten_names() {

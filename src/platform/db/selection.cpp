@@ -13,7 +13,8 @@ bool value_matches(const Value& found, const Value& sought, Match match) {
 }
 
 /// The rows whose keys begin so; nothing when they are more than `limit`.
-std::optional<std::vector<std::uint32_t>> holders(IndexFile& file, std::size_t tag, const std::string& start, std::size_t limit) {
+std::optional<std::vector<std::uint32_t>> holders(IndexFile& file, std::size_t tag, const std::string& start,
+                                                  std::size_t limit) {
     std::vector<std::uint32_t> records;
     file.ascend(tag, start, 0, [&](std::string_view key, std::uint32_t record) {
         if (!key.starts_with(start)) return false;
@@ -44,16 +45,17 @@ void Selection::add_equality(const Cursor& cursor, const Where::Equality& equali
     if (!position) {
         auto key = std::make_shared<RowExpression>(cursor.session(), equality.key, cursor.alias());
         clues_.push_back({key->syntax(), sought, match});
-        tests_.emplace_back([key, &sought, match](const Row& row) { return value_matches(key->value(row), sought, match); });
+        tests_.emplace_back(
+            [key, &sought, match](const Row& row) { return value_matches(key->value(row), sought, match); });
         return;
     }
 
     const Field& field = schema[*position];
     clues_.push_back({{.kind = Syntax::Kind::name, .names = {field.name}}, sought, match});
     if (field.type == FieldType::character && !field.nullable && sought.is_text()) {
-        tests_.emplace_back([position = *position, bytes = schema.code_page().try_encode(sought.text()), match](const Row& row) {
-            return bytes && matches(row.raw(position), *bytes, match);
-        });
+        tests_.emplace_back(
+            [position = *position, bytes = schema.code_page().try_encode(sought.text()),
+             match](const Row& row) { return bytes && matches(row.raw(position), *bytes, match); });
     } else {
         tests_.emplace_back([position = *position, &sought, match](const Row& row) {
             return value_matches(row.value(position), sought, match);
@@ -63,8 +65,9 @@ void Selection::add_equality(const Cursor& cursor, const Where::Equality& equali
 
 void Selection::add_condition(std::shared_ptr<RowExpression> condition) {
     for (const Syntax* part : expr::conjuncts(condition->syntax())) {
-        const bool is_equality = part->kind == Syntax::Kind::operation &&
-                                 (part->op == expr::Operator::equal || part->op == expr::Operator::exact_equal);
+        const bool is_equality =
+            part->kind == Syntax::Kind::operation &&
+            (part->op == expr::Operator::equal || part->op == expr::Operator::exact_equal);
         if (is_equality && part->operands[1].kind == Syntax::Kind::literal) {
             clues_.push_back({part->operands[0], part->operands[1].value,
                               part->op == expr::Operator::equal ? Match::prefix : Match::exact});
@@ -83,7 +86,8 @@ std::optional<std::vector<std::uint32_t>> Selection::candidates(Table& table) co
         for (std::size_t tag = 0; tag < indexes.size(); ++tag) {
             const Key* key = indexes.find_key(tag);
             if (key == nullptr) continue;
-            if (auto start = key->start_of(clue.subject, clue.value, clue.match)) ranges.emplace_back(tag, std::move(*start));
+            if (auto start = key->start_of(clue.subject, clue.value, clue.match))
+                ranges.emplace_back(tag, std::move(*start));
         }
     }
     // First whether any range is tiny. Then: fetching one row costs as much as scanning some twenty.

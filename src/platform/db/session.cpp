@@ -12,13 +12,14 @@ namespace {
 
 namespace path = host::path;
 
-/// The long names of a table's fields. The container lists them by position; but after an interrupted change of
-/// columns the two may differ, and then only the names that still agree are taken.
+/// The long names of a table's fields. The container lists them by position; but after an interrupted change
+/// of columns the two may differ, and then only the names that still agree are taken.
 std::vector<std::string> long_names(const Fields& stored, const std::vector<std::string>& listed) {
     const auto agree = [](const Field& field, const std::string& name) {
         constexpr std::size_t never_numbered = 8;
         const bool is_cut = name.size() > 10 && field.name.size() == 10;
-        return text::equal_ignoring_case(field.name, name) || (is_cut && text::starts_ignoring_case(name, field.name.substr(0, never_numbered)));
+        return text::equal_ignoring_case(field.name, name) ||
+               (is_cut && text::starts_ignoring_case(name, field.name.substr(0, never_numbered)));
     };
     if (std::ranges::equal(stored, listed, agree)) return listed;
 
@@ -60,18 +61,21 @@ std::optional<std::string> Session::locate(std::string_view name) const {
 std::string Session::new_table_path(std::string_view name) const {
     const std::string stem = path::stem(name);
     const bool in_capitals = stem == text::upper(stem) && stem != text::lower(stem);
-    return storage.files.full(path::with_default_extension(text::trim_view(name), in_capitals ? "DBF" : "dbf"));
+    return storage.files.full(
+        path::with_default_extension(text::trim_view(name), in_capitals ? "DBF" : "dbf"));
 }
 
 bool Session::can_find(std::string_view name) const {
     name = text::trim_view(name);
     const std::optional<std::string> file = locate(name);
-    return (file && storage.files.is_file(*file)) || (current_container_ != nullptr && current_container_->view(name));
+    return (file && storage.files.is_file(*file)) ||
+           (current_container_ != nullptr && current_container_->view(name));
 }
 
 std::shared_ptr<Table> Session::shared_table(const std::string& file, Sharing sharing) {
     const std::optional<host::FileStatus> status = storage.files.status(file);
-    std::shared_ptr<Table> table = living<Table>(tables_, [&](Table& each) { return status && each.id() == status->id; });
+    std::shared_ptr<Table> table =
+        living<Table>(tables_, [&](Table& each) { return status && each.id() == status->id; });
     if (!table) {
         table = Table::open(storage, file, sharing);
         tables_.push_back(table);
@@ -83,7 +87,8 @@ std::shared_ptr<Table> Session::shared_table(const std::string& file, Sharing sh
 
 std::shared_ptr<Container> Session::shared_container(const std::string& file, Sharing sharing) {
     const std::shared_ptr<Table> catalogue = shared_table(file, sharing);
-    auto container = living<Container>(containers_, [&](Container& each) { return each.catalogue_ == catalogue; });
+    auto container =
+        living<Container>(containers_, [&](Container& each) { return each.catalogue_ == catalogue; });
     if (!container) {
         container = std::make_shared<Container>(catalogue);
         containers_.push_back(container);
@@ -95,7 +100,8 @@ std::shared_ptr<Container> Session::container_of(Table& table) {
     const std::string& link = table.header().container_link;
     if (link.empty()) return nullptr;
     const std::string file = storage.files.full(path::seen_from(path::directory(table.path()), link));
-    if (!storage.files.is_file(file)) fail(Errc::damaged_container, "{} belongs to {}, which is missing", table.path(), file);
+    if (!storage.files.is_file(file))
+        fail(Errc::damaged_container, "{} belongs to {}, which is missing", table.path(), file);
 
     std::shared_ptr<Container> container = shared_container(file, Sharing::shared);
     const std::optional<Container::TableEntry> entry = container->table_at(table.path());
@@ -141,7 +147,8 @@ Cursor& Session::create_cursor(std::string_view alias, const Fields& fields) {
 Cursor& Session::adopt(std::string_view alias, std::unique_ptr<Cursor> cursor) {
     cursor->alias_ = text::lower(text::trim_view(alias));
     if (cursor->alias_.empty()) fail(Errc::invalid_argument, "An alias cannot be empty");
-    if (Cursor* old = find(cursor->alias_); old != nullptr && old->kind() == CursorKind::memory) old->revert();
+    if (Cursor* old = find(cursor->alias_); old != nullptr && old->kind() == CursorKind::memory)
+        old->revert();
     close(cursor->alias_);
     std::unique_ptr<Cursor>& place = aliases_[cursor->alias_];
     place = std::move(cursor);
@@ -184,7 +191,8 @@ void Session::close_tables() {
     std::optional<Error> failure;
     for (const std::string& alias : aliases()) {
         try {
-            if (Cursor& cursor = (*this)[alias]; cursor.has_changes() && !cursor.is_row_buffered()) cursor.revert();
+            if (Cursor& cursor = (*this)[alias]; cursor.has_changes() && !cursor.is_row_buffered())
+                cursor.revert();
             close(alias);
         } catch (const Error& error) {
             if (!failure) failure = error;
@@ -208,7 +216,8 @@ std::unique_ptr<Cursor> Session::make_cursor(const Fields& fields) {
 }
 
 std::unique_ptr<Cursor> Session::make_cursor(const Fields& fields, std::unique_ptr<Origin> origin) {
-    auto cursor = std::make_unique<Cursor>(*this, TableDraft(storage, "", Schema(fields)).release(), nullptr, std::move(origin));
+    auto cursor = std::make_unique<Cursor>(*this, TableDraft(storage, "", Schema(fields)).release(), nullptr,
+                                           std::move(origin));
     cursor->requery();
     return cursor;
 }
@@ -221,7 +230,8 @@ std::unique_ptr<Cursor> Session::make_copy(const Cursor& source, const Where& wh
     return copy;
 }
 
-std::unique_ptr<Cursor> Session::create_table(std::string_view name, const Fields& fields, FileFormat format) {
+std::unique_ptr<Cursor> Session::create_table(std::string_view name, const Fields& fields,
+                                              FileFormat format) {
     const std::string file = new_table_path(name);
     const Schema schema(format.generation == Generation::older ? older_fields(fields) : fields,
                         CodePage::numbered(format.code_page), format.generation);
@@ -229,7 +239,8 @@ std::unique_ptr<Cursor> Session::create_table(std::string_view name, const Field
     return open_private(file, Sharing::exclusive);
 }
 
-std::unique_ptr<Cursor> Session::create_table(std::string_view name, const Fields& fields, Container& container) {
+std::unique_ptr<Cursor> Session::create_table(std::string_view name, const Fields& fields,
+                                              Container& container) {
     const std::string file = new_table_path(name);
     const Schema schema(fields);
     TableDraft(storage, file, schema, path::relative(path::directory(file), container.path())).put_in_place();
@@ -261,7 +272,8 @@ void Session::free_table(std::string_view name) {
 
     std::shared_ptr<Container> container;
     attempt([&] { container = container_of(*table); });
-    const std::optional<Container::TableEntry> entry = container ? container->table_at(table->path()) : std::nullopt;
+    const std::optional<Container::TableEntry> entry =
+        container ? container->table_at(table->path()) : std::nullopt;
     table->set_container_link("");
     if (entry) container->remove_table(entry->name);
 }
@@ -269,7 +281,8 @@ void Session::free_table(std::string_view name) {
 void Session::mark_code_page(std::string_view name, int code_page) {
     const char mark = TableHeader::mark_of(code_page);
     const std::string file = new_table_path(name);
-    if (storage.files.open(file)->read(0, TableHeader::front_size)[TableHeader::code_page_offset] == mark) return;
+    if (storage.files.open(file)->read(0, TableHeader::front_size)[TableHeader::code_page_offset] == mark)
+        return;
     const auto table = open_for_use(storage.files, file, host::Access::update, Sharing::exclusive);
     table->write(TableHeader::code_page_offset, {&mark, 1});
     table->sync();
@@ -288,7 +301,8 @@ Container& Session::open_container(std::string_view name, Sharing sharing) {
 
 Container& Session::create_container(std::string_view name) {
     const std::string stem = path::stem(name);
-    const std::string file = storage.files.full(path::with_default_extension(name, stem == text::upper(stem) ? "DBC" : "dbc"));
+    const std::string file =
+        storage.files.full(path::with_default_extension(name, stem == text::upper(stem) ? "DBC" : "dbc"));
     if (storage.files.is_file(file)) fail(Errc::file_exists, "{} exists already", file);
     Container::create(storage, file);
     return open_container(file);
@@ -297,8 +311,10 @@ Container& Session::create_container(std::string_view name) {
 Container* Session::find_container(std::string_view name) const {
     name = text::trim_view(name);
     for (const std::shared_ptr<Container>& each : open_containers_) {
-        const bool is_meant = path::is_bare_name(name) ? text::equal_ignoring_case(each->name(), path::stem(name))
-                                                       : storage.files.same_place(each->path(), path::with_default_extension(name, "dbc"));
+        const bool is_meant =
+            path::is_bare_name(name)
+                ? text::equal_ignoring_case(each->name(), path::stem(name))
+                : storage.files.same_place(each->path(), path::with_default_extension(name, "dbc"));
         if (is_meant) return each.get();
     }
     return nullptr;
@@ -317,7 +333,9 @@ Value Session::evaluate(std::string_view expression) {
 }
 
 void Session::enlist(const Cursor& cursor) {
-    if (transaction_depth_ == 0 || cursor.container() == nullptr || std::ranges::count(enlisted_, cursor.table_) > 0) return;
+    if (transaction_depth_ == 0 || cursor.container() == nullptr ||
+        std::ranges::count(enlisted_, cursor.table_) > 0)
+        return;
     cursor.table_->begin_write();
     enlisted_.push_back(cursor.table_);
 }

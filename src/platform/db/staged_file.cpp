@@ -57,7 +57,8 @@ void StagedFile::write(std::uint64_t offset, std::string_view bytes) {
     };
     if (const std::uint64_t start = offset; start < live_size_) overwrites_[start] = take_up_to(live_size_);
     if (bytes.empty()) return;
-    if (const std::uint64_t start = offset; start < tail_offset_) stored_->write(start, take_up_to(tail_offset_));
+    if (const std::uint64_t start = offset; start < tail_offset_)
+        stored_->write(start, take_up_to(tail_offset_));
     if (bytes.empty()) return;
 
     const std::size_t start = offset - tail_offset_;

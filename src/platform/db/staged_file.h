@@ -10,14 +10,15 @@ namespace virmo::db {
 
 /// A file whose writes can be held back and then stored or dropped. Reading it shows them.
 ///
-/// While staging, a write is an *addition* when it lies behind the live bytes, where nobody looks: it may go to
-/// the disk at any time, so there is no limit to additions. Otherwise it is an *overwrite* and waits in memory.
-/// Two overwrites either cover the same bytes or do not touch.
+/// While staging, a write is an *addition* when it lies behind the live bytes, where nobody looks: it may go
+/// to the disk at any time, so there is no limit to additions. Otherwise it is an *overwrite* and waits in
+/// memory. Two overwrites either cover the same bytes or do not touch.
 class StagedFile final : public host::File {
 public:
     using RunVisitor = std::function<void(std::uint64_t offset, std::string_view bytes)>;
 
-    explicit StagedFile(std::unique_ptr<host::File> stored) : File(stored->name()), stored_(std::move(stored)) {}
+    explicit StagedFile(std::unique_ptr<host::File> stored)
+        : File(stored->name()), stored_(std::move(stored)) {}
 
     /// The file as everyone else sees it.
     host::File& stored() { return *stored_; }

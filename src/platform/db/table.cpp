@@ -25,8 +25,9 @@ std::shared_ptr<Table> Table::open(const Storage& storage, const std::string& pa
     // Only a file that can be written can be locked exclusively.
     table->exclusive_ = sharing == Sharing::exclusive && table->writable_;
 
-    std::unique_ptr<host::File> data = open_for_use(files, path, table->writable_ ? Access::update : Access::read,
-                                                    table->exclusive_ ? Sharing::exclusive : Sharing::shared);
+    std::unique_ptr<host::File> data =
+        open_for_use(files, path, table->writable_ ? Access::update : Access::read,
+                     table->exclusive_ ? Sharing::exclusive : Sharing::shared);
     if (const TablePaths paths(files, path); paths.has_successors()) {
         if (table->writable_) {
             wait_for_lock(*data, lock_bytes::writer, LockMode::exclusive, storage.patience);
@@ -56,10 +57,11 @@ void Table::open_companions() {
     const TablePaths paths(files, path_, header_.has_terminated_memos ? "dbt" : "");
     const Access access = writable_ ? Access::update : Access::read;
     if (schema_->has_memos()) {
-        if (!files.is_file(paths.memos())) fail(Errc::damaged_memo, "The memo file {} is missing", paths.memos());
-        memos_ = std::make_shared<MemoFile>(files.open(paths.memos(), access), header_.has_terminated_memos
-                                                                                   ? MemoFile::Layout::terminated
-                                                                                   : MemoFile::Layout::counted);
+        if (!files.is_file(paths.memos()))
+            fail(Errc::damaged_memo, "The memo file {} is missing", paths.memos());
+        memos_ = std::make_shared<MemoFile>(
+            files.open(paths.memos(), access),
+            header_.has_terminated_memos ? MemoFile::Layout::terminated : MemoFile::Layout::counted);
     }
     index_path_ = paths.index();
     if (header_.has_index && files.is_file(index_path_)) {
@@ -84,7 +86,8 @@ void Table::take_files_of(Table& successor) {
 void Table::name_fields(const std::vector<std::string>& names) {
     Fields fields = header_.fields;
     for (std::size_t i = 0; i < names.size(); ++i) fields[i].name = names[i];
-    auto named = std::make_shared<const Schema>(std::move(fields), *header_.code_page, header_.generation, data_->name());
+    auto named = std::make_shared<const Schema>(std::move(fields), *header_.code_page, header_.generation,
+                                                data_->name());
     if (schema_ && schema_->fields() == named->fields()) return;
     schema_ = std::move(named);
     indexes_.reset();
@@ -185,20 +188,25 @@ Indexes& Table::indexes() {
 
 host::ByteRange Table::row_lock_bytes(RecordNumber record) const {
     const bool by_offset = header_.generation == Generation::older && !header_.has_index;
-    return by_offset ? host::ByteRange{lock_bytes::table.offset + offset_of(record)} : lock_bytes::row(record);
+    return by_offset ? host::ByteRange{lock_bytes::table.offset + offset_of(record)}
+                     : lock_bytes::row(record);
 }
 
 bool Table::under_writer_lock(const std::function<bool()>& action) {
     require_writable();
     if (exclusive_ || !scopes_.empty()) return action();
     host::File& file = data_->stored();
-    if (!keep_trying(storage_.patience, [&] { return file.try_lock(lock_bytes::writer, LockMode::exclusive); })) return false;
+    if (!keep_trying(storage_.patience,
+                     [&] { return file.try_lock(lock_bytes::writer, LockMode::exclusive); }))
+        return false;
     const Finally release([&] { file.unlock(lock_bytes::writer); });
     return action();
 }
 
 bool Table::lock_row(RecordNumber record) {
-    if (!under_writer_lock([&] { return data_->stored().try_lock(row_lock_bytes(record), LockMode::exclusive); })) return false;
+    if (!under_writer_lock(
+            [&] { return data_->stored().try_lock(row_lock_bytes(record), LockMode::exclusive); }))
+        return false;
     locked_rows_.insert(record);
     return true;
 }
@@ -209,7 +217,9 @@ void Table::unlock_row(RecordNumber record) {
 }
 
 bool Table::lock_table() {
-    const auto lock_rows = [this] { return data_->stored().try_lock(lock_bytes::table, LockMode::exclusive); };
+    const auto lock_rows = [this] {
+        return data_->stored().try_lock(lock_bytes::table, LockMode::exclusive);
+    };
     table_locked_ = keep_trying(storage_.patience, [&] { return under_writer_lock(lock_rows); });
     return table_locked_;
 }

@@ -15,14 +15,17 @@ class Indexes;
 /// cursors of a session on that table.
 ///
 /// What keeps a shared table whole:
-/// 1. There is one writer at a time. Its changes are staged; only additions, which no reader looks at, reach the
+/// 1. There is one writer at a time. Its changes are staged; only additions, which no reader looks at, reach
+/// the
 ///    files before its commit.
 /// 2. Live bytes are overwritten only under the exclusive content lock, and read only under the shared one.
-/// 3. Unless a commit overwrites just a part of one sector, the old bytes are in the undo log first. Cutting the
+/// 3. Unless a commit overwrites just a part of one sector, the old bytes are in the undo log first. Cutting
+/// the
 ///    log off is the commit.
 /// 4. A transaction's logs name a commit mark, a file that is made after them and before the first overwrite.
 ///    Removing it commits all of its tables at once. Each of these steps is synced before the next.
-/// 5. A log that a reader can see was left by a writer that died or whose disk failed. The reader puts the old
+/// 5. A log that a reader can see was left by a writer that died or whose disk failed. The reader puts the
+/// old
 ///    bytes back, unless the log names a mark that is gone.
 /// 6. Row and table locks are granted under the writer lock, so never on a row with a staged change.
 class Table : Pinned {
@@ -73,8 +76,8 @@ public:
 
     // Writing.
 
-    /// The changes of a scope, stored by `commit` and otherwise taken back. One inside another becomes part of
-    /// the outer one, which is lost when the inner one had changed anything and is taken back.
+    /// The changes of a scope, stored by `commit` and otherwise taken back. One inside another becomes part
+    /// of the outer one, which is lost when the inner one had changed anything and is taken back.
     class [[nodiscard]] Writing : Pinned {
     public:
         explicit Writing(Table& table) : table_(table) { table.begin_write(); }
@@ -129,7 +132,9 @@ private:
     void attach(std::unique_ptr<host::File> data);
     void open_companions();
     void take_files_of(Table& successor);
-    std::uint64_t offset_of(RecordNumber record) const { return header_.size + (record - 1) * schema_->record_length(); }
+    std::uint64_t offset_of(RecordNumber record) const {
+        return header_.size + (record - 1) * schema_->record_length();
+    }
     std::uint64_t end_of_records() const { return offset_of(count_ + 1); }
     host::ByteRange row_lock_bytes(RecordNumber record) const;
     std::vector<StagedFile*> files() const;

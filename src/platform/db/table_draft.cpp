@@ -8,7 +8,8 @@ namespace virmo::db {
 using host::Access;
 using host::LockMode;
 
-TableDraft::TableDraft(const Storage& storage, const std::string& path, const Schema& schema, std::string_view container_link)
+TableDraft::TableDraft(const Storage& storage, const std::string& path, const Schema& schema,
+                       std::string_view container_link)
     : storage_(storage), table_(new Table(storage, path)) {
     if (!path.empty()) paths_.emplace(storage.files, path);
     const auto in_memory = [] { return std::make_unique<host::MemoryFile>("A cursor"); };
@@ -20,7 +21,8 @@ TableDraft::TableDraft(const Storage& storage, const std::string& path, const Sc
     const bool is_container = text::equal_ignoring_case(host::path::extension(path), "dbc");
     data->write(0, TableHeader::empty_table(schema, container_link, is_container, storage.clock.today()));
     if (schema.has_memos()) {
-        std::unique_ptr<host::File> memos = paths_ ? storage.files.open(paths_->next_memos(), Access::create) : in_memory();
+        std::unique_ptr<host::File> memos =
+            paths_ ? storage.files.open(paths_->next_memos(), Access::create) : in_memory();
         MemoFile::create(*memos);
         table_->memos_ = std::make_shared<MemoFile>(std::move(memos), MemoFile::Layout::counted);
     }
@@ -47,7 +49,8 @@ std::unique_ptr<host::File> TableDraft::claim() {
         if (!files.is_file(paths_->next_table())) paths_->rename_companions();
     }
     while (true) {
-        std::unique_ptr<host::File> file = files.system().open(files.native(paths_->next_table()), Access::ensure, paths_->table());
+        std::unique_ptr<host::File> file =
+            files.system().open(files.native(paths_->next_table()), Access::ensure, paths_->table());
         wait_for_lock(*file, lock_bytes::writer, LockMode::exclusive, storage_.patience);
         // The draft that held the lock has been renamed or removed by now, unless its maker died.
         const std::optional<host::FileStatus> now = files.status(paths_->next_table());
@@ -65,7 +68,8 @@ void TableDraft::commit() {
     if (const std::optional<host::FileStatus> old = files.status(paths_->table())) {
         // Media without permissions of their own refuse this, and need none.
         for (const std::string& next : {paths_->next_memos(), paths_->next_index(), paths_->next_table()}) {
-            if (files.is_file(next)) attempt([&] { files.system().set_permissions(files.native(next), old->permissions); });
+            if (files.is_file(next))
+                attempt([&] { files.system().set_permissions(files.native(next), old->permissions); });
         }
     }
     for (StagedFile* file : table_->files()) file->stored().sync();

@@ -9,7 +9,8 @@ namespace virmo::db {
 class TableDraft : Pinned {
 public:
     /// An empty path makes a table in memory. Waits for a draft of the same path elsewhere.
-    TableDraft(const Storage& storage, const std::string& path, const Schema& schema, std::string_view container_link = {});
+    TableDraft(const Storage& storage, const std::string& path, const Schema& schema,
+               std::string_view container_link = {});
     ~TableDraft();
 
     Table& table() { return *table_; }

@@ -42,8 +42,8 @@ Field read_field(std::string_view descriptor, const TableHeader& header) {
             .step = counts ? static_cast<unsigned char>(descriptor[23]) : 0};
 }
 
-std::string descriptor_of(std::string_view name, char type, std::size_t offset, std::size_t width, int decimals,
-                          int flags) {
+std::string descriptor_of(std::string_view name, char type, std::size_t offset, std::size_t width,
+                          int decimals, int flags) {
     std::string descriptor(descriptor_size, '\0');
     name.copy(descriptor.data(), 10);
     descriptor[11] = type;
@@ -58,13 +58,14 @@ std::string descriptors_of(const Schema& schema) {
     std::string all;
     for (std::size_t position = 0; position < schema.size(); ++position) {
         const Field& field = schema[position];
-        const bool is_binary = field.binary || text::contains("IYBTQW", std::string(1, static_cast<char>(field.type)));
+        const bool is_binary =
+            field.binary || text::contains("IYBTQW", std::string(1, static_cast<char>(field.type)));
         const int flags = (field.nullable ? nullable_field : 0) | (is_binary ? binary_field : 0) |
                           (field.step > 0 ? counting_field : 0);
         std::string descriptor =
             descriptor_of(schema.code_page().encode(text::upper(schema.short_name(position))),
-                          static_cast<char>(field.type), schema.place(position).offset, field.width, field.decimals,
-                          schema.generation() == Generation::current ? flags : 0);
+                          static_cast<char>(field.type), schema.place(position).offset, field.width,
+                          field.decimals, schema.generation() == Generation::current ? flags : 0);
         if (field.step > 0) {
             store_le<std::int32_t>(&descriptor[19], 1);
             descriptor[23] = static_cast<char>(field.step);
@@ -79,11 +80,13 @@ std::string descriptors_of(const Schema& schema) {
 }
 
 char version_of(const Schema& schema) {
-    if (schema.generation() == Generation::older) return schema.has_memos() ? version::older_with_memos : version::older;
+    if (schema.generation() == Generation::older)
+        return schema.has_memos() ? version::older_with_memos : version::older;
     char lowest = version::plain;
     for (const Field& field : schema.fields()) {
         if (field.step > 0) lowest = std::max(lowest, version::autoincrement);
-        if (field.type == FieldType::varchar || field.type == FieldType::varbinary || field.type == FieldType::blob) {
+        if (field.type == FieldType::varchar || field.type == FieldType::varbinary ||
+            field.type == FieldType::blob) {
             lowest = version::varying;
         }
     }
@@ -93,11 +96,14 @@ char version_of(const Schema& schema) {
 }  // namespace
 
 TableHeader TableHeader::read(host::File& file) {
-    const auto not_a_table = [&](std::string_view why) { fail(Errc::not_a_table, "{} is not a table: {}", file.name(), why); };
+    const auto not_a_table = [&](std::string_view why) {
+        fail(Errc::not_a_table, "{} is not a table: {}", file.name(), why);
+    };
     const std::string front = file.read(0, front_size);
 
     TableHeader header;
-    if (front[0] == version::older || front[0] == version::older_with_memos || front[0] == version::oldest_with_memos) {
+    if (front[0] == version::older || front[0] == version::older_with_memos ||
+        front[0] == version::oldest_with_memos) {
         header.generation = Generation::older;
     } else if (front[0] < version::plain || front[0] > version::varying) {
         not_a_table("its kind is unknown");
@@ -123,17 +129,20 @@ TableHeader TableHeader::read(host::File& file) {
     } catch (const Error& error) {
         not_a_table(error.what());
     }
-    if (record_length != load_le<std::uint16_t>(&front[10])) not_a_table("its fields do not add up to its rows");
+    if (record_length != load_le<std::uint16_t>(&front[10]))
+        not_a_table("its fields do not add up to its rows");
     return header;
 }
 
-std::string TableHeader::empty_table(const Schema& schema, std::string_view container_link, bool is_container, Date today) {
+std::string TableHeader::empty_table(const Schema& schema, std::string_view container_link, bool is_container,
+                                     Date today) {
     const bool is_current = schema.generation() == Generation::current;
     std::string file(front_size, '\0');
     file[0] = version_of(schema);
     stamp(file, today);
     store_le<std::uint16_t>(&file[10], static_cast<std::uint16_t>(schema.record_length()));
-    file[flags_offset] = static_cast<char>((is_current && schema.has_memos() ? memo_flag : 0) | (is_container ? container_flag : 0));
+    file[flags_offset] = static_cast<char>((is_current && schema.has_memos() ? memo_flag : 0) |
+                                           (is_container ? container_flag : 0));
     file[code_page_offset] = mark_of(schema.code_page().number());
 
     file += descriptors_of(schema) + end_of_fields;
@@ -168,7 +177,9 @@ Fields older_fields(Fields fields) {
         switch (field.type) {
             case FieldType::integer: field = {field.name, FieldType::numeric, 11}; break;
             case FieldType::currency: field = {field.name, FieldType::numeric, 20, 4}; break;
-            case FieldType::double_: field = {field.name, FieldType::numeric, 20, std::max(field.decimals, 6)}; break;
+            case FieldType::double_:
+                field = {field.name, FieldType::numeric, 20, std::max(field.decimals, 6)};
+                break;
             case FieldType::date_time: field.type = FieldType::date; break;
             case FieldType::varchar: field.type = FieldType::character; break;
             case FieldType::varbinary:

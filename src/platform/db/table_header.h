@@ -18,7 +18,8 @@ struct TableHeader {
     /// Throws `not_a_table` or `damaged_file`.
     static TableHeader read(host::File& file);
     /// The whole file of a table without rows.
-    static std::string empty_table(const Schema& schema, std::string_view container_link, bool is_container, Date today);
+    static std::string empty_table(const Schema& schema, std::string_view container_link, bool is_container,
+                                   Date today);
 
     static char mark_of(int code_page);
     static void stamp(std::string& front, Date today);

@@ -9,24 +9,28 @@ bool keep_trying(host::Milliseconds patience, const std::function<bool()>& succe
     using namespace std::chrono_literals;
     if (succeeds()) return true;
     const auto deadline = std::chrono::steady_clock::now() + patience;
-    for (auto pause = 20us; std::chrono::steady_clock::now() < deadline; pause = std::min(pause * 2, 1000us)) {
+    for (auto pause = 20us; std::chrono::steady_clock::now() < deadline;
+         pause = std::min(pause * 2, 1000us)) {
         std::this_thread::sleep_for(pause);
         if (succeeds()) return true;
     }
     return false;
 }
 
-void wait_for_lock(host::File& file, host::ByteRange range, host::LockMode mode, host::Milliseconds patience) {
-    if (file.try_lock(range, mode) || keep_trying(patience, [&] { return file.try_lock(range, mode); })) return;
+void wait_for_lock(host::File& file, host::ByteRange range, host::LockMode mode,
+                   host::Milliseconds patience) {
+    if (file.try_lock(range, mode) || keep_trying(patience, [&] { return file.try_lock(range, mode); }))
+        return;
     fail(Errc::file_locked, "{} is being used by another user", file.name());
 }
 
-std::unique_ptr<host::File> open_for_use(const host::Files& files, const std::string& path, host::Access access,
-                                         Sharing sharing) {
+std::unique_ptr<host::File> open_for_use(const host::Files& files, const std::string& path,
+                                         host::Access access, Sharing sharing) {
     const auto mode = sharing == Sharing::exclusive ? host::LockMode::exclusive : host::LockMode::shared;
     while (true) {
         std::unique_ptr<host::File> file = files.open(path, access);
-        if (!file->try_lock(lock_bytes::use, mode)) fail(Errc::access_denied, "Access to {} is denied: it is in use", path);
+        if (!file->try_lock(lock_bytes::use, mode))
+            fail(Errc::access_denied, "Access to {} is denied: it is in use", path);
         // Between opening and locking, a new table may have been put in its place.
         const std::optional<host::FileStatus> now = files.status(path);
         if (now && now->id == file->id()) return file;

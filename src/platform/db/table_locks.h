@@ -29,7 +29,7 @@ bool keep_trying(host::Milliseconds patience, const std::function<bool()>& succe
 void wait_for_lock(host::File& file, host::ByteRange range, host::LockMode mode, host::Milliseconds patience);
 
 /// Opens the table file that has this path now, with its use lock. Throws `access_denied`.
-std::unique_ptr<host::File> open_for_use(const host::Files& files, const std::string& path, host::Access access,
-                                         Sharing sharing);
+std::unique_ptr<host::File> open_for_use(const host::Files& files, const std::string& path,
+                                         host::Access access, Sharing sharing);
 
 }  // namespace virmo::db

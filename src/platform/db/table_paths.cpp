@@ -24,7 +24,8 @@ TablePaths::TablePaths(const host::Files& files, std::string path, std::string_v
         owns_companions_ = true;
     }
     const auto beside = [&](std::string_view other) {
-        return host::path::with_extension(table_, extension == text::lower(extension) ? other : text::upper(other));
+        return host::path::with_extension(table_,
+                                          extension == text::lower(extension) ? other : text::upper(other));
     };
     memos_ = beside(memo_extension.empty() ? family.memos : memo_extension);
     index_ = beside(family.index);

@@ -58,7 +58,8 @@ void Table::catch_up() {
 }
 
 void Table::recover() {
-    if (!writable_) fail(Errc::read_only, "{} holds an unfinished write that cannot be undone: it is read-only", path_);
+    if (!writable_)
+        fail(Errc::read_only, "{} holds an unfinished write that cannot be undone: it is read-only", path_);
     lock(lock_bytes::content, LockMode::exclusive);
     const Finally release([this] { unlock(lock_bytes::content); });
     const std::optional<UndoLog> log = UndoLog::read(data_->stored());
@@ -142,7 +143,8 @@ std::int32_t Table::next_count(std::size_t position) {
 void Table::set_next_count(std::size_t position, std::int64_t next) {
     if (next <= next_count(position)) return;
     std::string bytes;
-    append_le<std::int32_t>(bytes, static_cast<std::int32_t>(std::min<std::int64_t>(next, std::numeric_limits<std::int32_t>::max())));
+    append_le<std::int32_t>(bytes, static_cast<std::int32_t>(std::min<std::int64_t>(
+                                       next, std::numeric_limits<std::int32_t>::max())));
     data_->write(TableHeader::counter_offset(position), bytes);
 }
 
@@ -185,8 +187,9 @@ void Table::store_additions() {
     if (indexes_) indexes_->flush();
     std::string front = front_;
     store_le<std::uint32_t>(&front[TableHeader::count_offset], static_cast<std::uint32_t>(count_));
-    front[TableHeader::flags_offset] = static_cast<char>((front[TableHeader::flags_offset] & ~TableHeader::index_flag) |
-                                                         (header_.has_index ? TableHeader::index_flag : 0));
+    front[TableHeader::flags_offset] =
+        static_cast<char>((front[TableHeader::flags_offset] & ~TableHeader::index_flag) |
+                          (header_.has_index ? TableHeader::index_flag : 0));
     if (!path_.empty()) TableHeader::stamp(front, storage_.clock.today());
     if (front != front_) data_->write(0, front);
     front_ = std::move(front);
@@ -327,8 +330,9 @@ void Table::add_tag(const Tag& tag) {
     const Reading reading(*this);
     const Indexes::Built built = indexes().build(tag);
     if (!header_.has_index) {
-        std::unique_ptr<host::File> file = index_path_.empty() ? std::make_unique<host::MemoryFile>(data_->name())
-                                                               : storage_.files.open(index_path_, host::Access::create);
+        std::unique_ptr<host::File> file = index_path_.empty()
+                                               ? std::make_unique<host::MemoryFile>(data_->name())
+                                               : storage_.files.open(index_path_, host::Access::create);
         IndexFile::create(*file);
         if (!disposable_) {
             file->sync();

@@ -40,7 +40,8 @@ void Transaction::roll_back() {
 
 Batch::Batch(Cursor& cursor) : cursor_(cursor) {
     cursor_.leave_row();
-    if (cursor_.cascades() && cursor_.session_.transaction_depth_ == 0) with_children_.emplace(cursor_.session_);
+    if (cursor_.cascades() && cursor_.session_.transaction_depth_ == 0)
+        with_children_.emplace(cursor_.session_);
     cursor_.session_.enlist(cursor_);
     cursor_.table_->begin_write();
 }

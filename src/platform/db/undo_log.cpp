@@ -4,8 +4,8 @@
 
 #include "platform/base/bytes.h"
 
-// The log is the length and text of the mark; then for each run of bytes its file, offset, length and old content;
-// then a trailer of the log's offset, its checksum and a signature. A torn log has no valid trailer.
+// The log is the length and text of the mark; then for each run of bytes its file, offset, length and old
+// content; then a trailer of the log's offset, its checksum and a signature. A torn log has no valid trailer.
 
 namespace virmo::db {
 namespace {
@@ -56,9 +56,11 @@ std::optional<UndoLog> UndoLog::read(host::File& table) {
     const std::uint64_t size = table.size();
     std::array<char, trailer_size> trailer{};
     // The file may shrink meanwhile, when another writer takes its additions back.
-    if (size < trailer_size || table.read_some(size - trailer_size, trailer) != trailer_size) return std::nullopt;
+    if (size < trailer_size || table.read_some(size - trailer_size, trailer) != trailer_size)
+        return std::nullopt;
     const auto offset = load_le<std::uint64_t>(trailer.data());
-    if (std::string_view(&trailer[16], signature.size()) != signature || offset > size - trailer_size) return std::nullopt;
+    if (std::string_view(&trailer[16], signature.size()) != signature || offset > size - trailer_size)
+        return std::nullopt;
 
     const std::string content = table.read(offset, size - trailer_size - offset);
     if (checksum_of(content, first_checksum) != load_le<std::uint64_t>(&trailer[8])) return std::nullopt;

@@ -9,7 +9,9 @@ class RecordWalk final : public Walk {
 public:
     RecordWalk(RecordNumber first, RecordNumber last, int step) : next_(first), last_(last), step_(step) {}
 
-    RecordNumber next() override { return (last_ - next_) * step_ < 0 ? 0 : std::exchange(next_, next_ + step_); }
+    RecordNumber next() override {
+        return (last_ - next_) * step_ < 0 ? 0 : std::exchange(next_, next_ + step_);
+    }
 
 private:
     RecordNumber next_;
@@ -86,7 +88,8 @@ std::unique_ptr<Walk> walk_records(RecordNumber first, RecordNumber last, int st
     return std::make_unique<RecordWalk>(first, last, step);
 }
 
-std::unique_ptr<Walk> walk_list(std::shared_ptr<const std::vector<std::uint32_t>> list, std::int64_t first, int step) {
+std::unique_ptr<Walk> walk_list(std::shared_ptr<const std::vector<std::uint32_t>> list, std::int64_t first,
+                                int step) {
     return std::make_unique<ListWalk>(std::move(list), first, step);
 }
 

@@ -17,7 +17,8 @@ public:
 std::unique_ptr<Walk> walk_records(RecordNumber first, RecordNumber last, int step);
 
 /// Through a list, from the position `first` on.
-std::unique_ptr<Walk> walk_list(std::shared_ptr<const std::vector<std::uint32_t>> list, std::int64_t first, int step);
+std::unique_ptr<Walk> walk_list(std::shared_ptr<const std::vector<std::uint32_t>> list, std::int64_t first,
+                                int step);
 
 /// Through a tag by rising or falling keys, beginning behind an entry or else at that end.
 std::unique_ptr<Walk> walk_tag(Table& table, std::string tag, bool rising, std::optional<IndexEntry> after);

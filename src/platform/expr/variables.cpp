@@ -8,6 +8,10 @@ void Variables::release(std::string_view name) {
     if (found != entries_.end()) entries_.extract(found);
 }
 
+void Variables::release_all() {
+    while (!entries_.empty()) entries_.extract(entries_.begin());
+}
+
 void Variables::put(std::string_view name, Entry entry) {
     std::swap(entries_[std::string(name)], entry);
 }

@@ -11,6 +11,7 @@ class Variables {
 public:
     bool exists(std::string_view name) const { return entries_.contains(name); }
     void release(std::string_view name);
+    void release_all();
 
     /// Declares the variable when it does not exist.
     void set(std::string_view name, Value value);

@@ -40,7 +40,8 @@ bool take_keyword(std::string_view& rest, std::string_view keyword) {
 void run_do(Runtime& runtime, std::string_view rest) {
     const bool is_form = take_keyword(rest, "form");
     const std::string_view name = take_word(rest);
-    if (!rest.empty() && !take_keyword(rest, "with")) fail(Errc::syntax, "Cannot read '{}' after DO {}", rest, name);
+    if (!rest.empty() && !take_keyword(rest, "with"))
+        fail(Errc::syntax, "Cannot read '{}' after DO {}", rest, name);
 
     db::Session& session = runtime.session();
     std::vector<Value> arguments;

@@ -9,7 +9,8 @@ std::string known_as(std::string_view name) {
     return host::path::stem(text::trim_view(name));
 }
 
-Value call(const text::NameMap<Routine>& known, std::string_view kind, std::string_view name, Arguments arguments) {
+Value call(const text::NameMap<Routine>& known, std::string_view kind, std::string_view name,
+           Arguments arguments) {
     const auto found = known.find(known_as(name));
     if (found == known.end()) fail(Errc::unknown_name, "{} {} is not known", kind, text::trim_view(name));
     // A copy: the routine may define its own name anew.
@@ -133,12 +134,14 @@ void Timer::set_interval(host::Milliseconds interval) {
 }
 
 PrivateSession::PrivateSession(Runtime& runtime)
-    : Session(runtime.files, runtime.environment(), lowest_free(runtime.session_numbers_)), runtime_(runtime) {
+    : Session(runtime.files, runtime.environment(), lowest_free(runtime.session_numbers_)),
+      runtime_(runtime) {
     const Session& current = runtime.session();
     hide_deleted = current.hide_deleted;
     storage.patience = current.storage.patience;
     // A container that the other session holds exclusively is not to be had here.
-    if (current.current_container() != nullptr) attempt([&] { open_container(current.current_container()->path()); });
+    if (current.current_container() != nullptr)
+        attempt([&] { open_container(current.current_container()->path()); });
 }
 
 PrivateSession::~PrivateSession() {

@@ -1,0 +1,161 @@
+#include "platform/db/engine_fixture.h"
+#include "support/process.h"
+
+namespace virmo::db {
+namespace {
+
+using TableFile = Engine;
+
+const std::string slovak = "ľščťžýáíéúäôňďĺŕ ĽŠČŤŽ";
+
+TEST_F(TableFile, EveryTypeAndNullComesBack) {
+    const Values full{{"c", "žltý "}, {"v", "ab "}, {"m", std::string(3000, 'x') + slovak}, {"n", -12.345_d}, {"f", 0.5_d},
+                      {"i", -2147483647}, {"y", 922337203685477.5807_d}, {"b", 0.1_d}, {"l", true}, {"d", Date(2024, 2, 29)},
+                      {"t", DateTime(Date(1999, 12, 31), 23, 59, 59)}, {"q", Bytes{{'\0', ' '}}},
+                      {"w", Bytes{{'\0', '\x1A', '\xFF'}}}, {"g", Bytes{"obj"}}};
+    Fields fields = parse_fields("c C(5), v V(9), m M, n N(8,3), f F(3,2), i I, y Y, b B(2), l L, d D, t T, q Q(4), w W, g G");
+    Values nulls;
+    for (Field& field : fields) {
+        field.nullable = true;
+        nulls.set(field.name, {});
+    }
+    {
+        const auto table = session.create_table("vsetko", fields);
+        table->append(full);
+        table->append(nulls);
+        table->append();
+        table->copy_to("kopia");
+    }
+    for (const char* name : {"VSETKO.DBF", "kopia"}) {
+        const std::vector<Row> rows = colleague.open_private(name)->collect();
+        ASSERT_EQ(rows.size(), 3U);
+        EXPECT_EQ(rows[0].values(), full);
+        EXPECT_EQ(rows[1].values(), nulls);
+        for (const auto& [field, value] : rows[2].values()) EXPECT_TRUE(value.is_empty()) << field;
+    }
+}
+
+TEST_F(TableFile, ValuesAreFittedOrRefused) {
+    const auto rows = session.make_cursor(parse_fields("c C(3), n N(5,2), i I"));
+    rows->append({{"c", "čšžť"}, {"n", -1.005_d}, {"i", 2.5_d}});
+
+    EXPECT_FAILS(rows->set({{"c", "new"}, {"n", 99.995_d}}), Errc::numeric_overflow, "field n");
+    EXPECT_FAILS(rows->set("i", 2147483648), Errc::numeric_overflow);
+    EXPECT_FAILS(rows->set("c", "ж"), Errc::text_does_not_fit);
+    EXPECT_FAILS(rows->set("c", 1), Errc::type_mismatch);
+    EXPECT_FAILS(rows->set("c", Value()), Errc::null_refused);
+    EXPECT_FAILS(rows->append({{"x", 1}}), Errc::unknown_name);
+    EXPECT_THAT(lines_of(*rows), ElementsAre("čšž|-1.01|3"));
+}
+
+TEST_F(TableFile, IndependentReadersAcceptBothGenerations) {
+    const auto table = session.create_table("a", parse_fields("c C(30), n N(9,2), d D, l L, m M, i I, y Y, t T"));
+    table->add_tag({"c", "c"});
+    table->append({{"c", slovak}, {"n", -1234.5_d}, {"d", Date(2025, 3, 12)}, {"l", true}, {"m", slovak},
+                   {"i", 7}, {"y", 1.25_d}, {"t", DateTime(Date(2025, 3, 12), 8, 5, 1)}});
+    table->append({{"c", "zmazaný"}});
+    table->erase();
+    table->copy_to("b", {}, {Generation::older, 852});
+
+    const std::string script = R"(
+import sys, dbf, dbfread
+for row in dbfread.DBF(sys.argv[1]): print(*row.values(), sep='|')
+with dbf.Table(sys.argv[1]) as table: print(len(table), table[0].c.strip(), table[0].m, dbf.is_deleted(table[1])))";
+    const std::string head = slovak + "|-1234.5|2025-03-12|True|" + slovak + "|7|1.25|2025-03-12";
+    const std::string tail = "\n2 " + slovak + ' ' + slovak + " True\n";
+    EXPECT_EQ(test::python(script, {drives / "c/VIRMO/a.dbf"}), head + " 08:05:01" + tail);
+    EXPECT_EQ(test::python(script, {drives / "c/VIRMO/b.dbf"}), head + tail);
+}
+
+TEST_F(TableFile, TablesOfAnIndependentWriterAreReadAndWritten) {
+    test::python(R"(
+import sys, dbf, datetime
+for kind, more in (('vfp', '; i I; t T; z C(3) NULL'), ('fp', ''), ('db3', '')):
+    table = dbf.Table(f'{sys.argv[1]}/{kind}.dbf', 'c C(8); n N(7,2); d D; l L; m M' + more, codepage='cp1250', dbf_type=kind)
+    with table:
+        rest = (5, datetime.datetime(2020, 1, 2, 3, 4, 5), dbf.Null) if more else ()
+        table.append(('Ľubica', -1.5, datetime.date(2020, 1, 2), True, 'dlhá poznámka' * 50) + rest))",
+                 {drives / "c/VIRMO"});
+    EXPECT_THAT(lines_of(session.open("vfp"), "i,t,z"), ElementsAre("5|2020-01-02 03:04:05|.NULL."));
+
+    for (const std::string kind : {"vfp", "fp", "db3"}) {
+        Cursor& table = session.use(kind);
+        EXPECT_THAT(lines_of(table, "c,n,d,l"), ElementsAre("Ľubica|-1.50|2020-01-02|.T.")) << kind;
+        EXPECT_EQ(text::length(table.text("m")), 650U) << kind;
+        table.append({{"m", "naša"}});
+        EXPECT_EQ(test::python("import sys, dbfread; print(list(dbfread.DBF(sys.argv[1]))[1]['M'])", {drives / ("c/VIRMO/" + kind + ".dbf")}),
+                  "naša\n");
+    }
+}
+
+TEST_F(TableFile, IndependentReaderFollowsTagsOfEveryKeyType) {
+    const auto table = session.create_table("kluce", parse_fields("c C(4), n N(8,2), d D"));
+    for (const char* field : {"c", "n", "d"}) table->add_tag({field, field});
+    table->append({{"c", "b"}, {"n", 2.5_d}, {"d", Date(2020, 1, 1)}});
+    table->append({{"c", "c"}, {"n", -7}, {"d", Date(2010, 1, 1)}});
+    table->append({{"c", "a"}, {"n", 1}, {"d", Date(2030, 1, 1)}});
+
+    const std::string script = R"(use XBase; my $table = XBase->new("$ARGV[0].dbf") or die XBase->errstr;
+for my $tag (qw(C N D)) {
+    my $rows = $table->prepare_select_with_index(["$ARGV[0].cdx", $tag], 'C') or die $table->errstr;
+    while (my ($c) = $rows->fetch) { print $c } print " ";
+})";
+    EXPECT_EQ(test::output_of({"perl", "-e", script, drives / "c/VIRMO/kluce"}), "abc cab cba ");
+}
+
+TEST_F(TableFile, CodePageMarkDecidesHowTextsAreRead) {
+    session.create_table("dos", parse_fields("c C(2)"), {Generation::older})->append({{"c", Bytes{"\x8C\x9B"}}});
+    session.mark_code_page("dos", 895);
+    session.open("dos").copy_to("win");
+
+    EXPECT_EQ(session.open("win").text("c"), "ľŠ");
+    EXPECT_EQ(session["win"].raw(0), "\xBE\x8A");
+}
+
+TEST_F(TableFile, DamageIsAnErrorThatNamesTheFile) {
+    accounts().set("text", "memo");
+    session.close_all();
+    const auto sound = test::read_tree(drives / "c/VIRMO");
+    const std::size_t records = load_le<std::uint16_t>(&sound.at("ucty.dbf")[8]);
+
+    const std::vector<std::pair<std::string, std::function<void(std::string&)>>> damages{
+        {"ucty.dbf", [](std::string& file) { file.clear(); }},
+        {"ucty.dbf", [](std::string& file) { file[0] = 'x'; }},
+        {"ucty.dbf", [](std::string& file) { file.resize(file.size() - 5); }},
+        {"ucty.dbf", [](std::string& file) { file[7] = '\x7F'; }},
+        {"ucty.dbf", [](std::string& file) { file[10] = 3; }},
+        {"ucty.dbf", [](std::string& file) { file[32 + 11] = '?'; }},
+        {"ucty.dbf", [&](std::string& file) { file[records + 12] = '*'; }},
+        {"ucty.fpt", [](std::string& file) { file.resize(512); }},
+        {"ucty.fpt", [](std::string& file) { file[512 + 4] = '\x7F'; }},
+        {"ucty.cdx", [](std::string& file) { file.resize(700); }},
+    };
+    for (const auto& [name, damage] : damages) {
+        for (auto [each, bytes] : sound) {
+            if (each == name) damage(bytes);
+            test::write_file(drives / ("c/VIRMO/" + each), bytes);
+        }
+        EXPECT_THAT([&] { state_of(session, "ucty"); }, testing::ThrowsMessage<Error>(testing::HasSubstr(name)));
+    }
+}
+
+TEST_F(TableFile, IndexThatCannotBeMaintainedAllowsReadingOnly) {
+    accounts();
+    session.close_all();
+    const std::string index = drives / "c/VIRMO/ucty.cdx";
+    test::write_file(index, text::replace_all(test::read_file(index), std::string("suma\0", 5), std::string("udf_\0", 5)));
+
+    EXPECT_TRUE(session.open("ucty").find("suma", 30));
+    EXPECT_FAILS(session["ucty"].set("suma", 1), Errc::unsupported, "tag SUMA");
+    session.close_all();
+
+    here.files.remove("ucty.cdx");
+    Cursor& table = session.open("ucty", Sharing::exclusive);
+    EXPECT_FAILS(table.append(), Errc::damaged_index);
+    table.drop_all_tags();
+    table.append();
+    EXPECT_EQ(table.count(), 4);
+}
+
+}  // namespace
+}  // namespace virmo::db
