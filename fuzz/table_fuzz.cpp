@@ -13,7 +13,10 @@ struct Company {
         test::Workstation station(drives);
         db::Container& container = station.session.create_container("d");
         const auto table = station.session.create_table(
-            "t", db::parse_fields("kluc I AUTOINC, dlhy_nazov_pola V(8) NULL, suma N(8,2), datum D, cas T, b B, pozn M"), container);
+            "t",
+            db::parse_fields(
+                "kluc I AUTOINC, dlhy_nazov_pola V(8) NULL, suma N(8,2), datum D, cas T, b B, pozn M"),
+            container);
         table->add_tag({"kluc", "kluc", db::TagKind::primary});
         table->add_tag({"nazov", "UPPER(dlhy_nazov_pola)"});
         container.add_relation({"t", "nazov", "t", "nazov", "RIR"});
@@ -44,8 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     const auto& files = company().files;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        test::write_file(company().drives / ("c/VIRMO/" + files[i].first),
-                         i == data[0] % files.size() ? std::string(fuzz::input(data + 1, size - 1)) : files[i].second);
+        test::write_file(
+            company().drives / ("c/VIRMO/" + files[i].first),
+            i == data[0] % files.size() ? std::string(fuzz::input(data + 1, size - 1)) : files[i].second);
     }
 
     test::Workstation station(company().drives);

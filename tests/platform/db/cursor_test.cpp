@@ -32,11 +32,13 @@ TEST_F(Cursors, OrderFilterAndHiddenRowsDecideWhatIsShown) {
 
 TEST_F(Cursors, SortingFollowsTheCollationAndTakesLaterRowsLast) {
     const auto towns = session.make_cursor(parse_fields("kraj I, mesto C(10)"));
-    for (const char* town : {"Chlmec", "Čadca", "Ilava", "Holíč", "cífer"}) towns->append({{"mesto", town}, {"kraj", town[0] == 'I'? 1 : 0}});
+    for (const char* town : {"Chlmec", "Čadca", "Ilava", "Holíč", "cífer"})
+        towns->append({{"mesto", town}, {"kraj", town[0] == 'I' ? 1 : 0}});
     towns->sort_by({{"kraj", true}, {"mesto"}});
     towns->append({{"mesto", "Abrahám"}});
 
-    EXPECT_THAT(lines_of(*towns, "mesto"), ElementsAre("Ilava", "cífer", "Čadca", "Holíč", "Chlmec", "Abrahám"));
+    EXPECT_THAT(lines_of(*towns, "mesto"),
+                ElementsAre("Ilava", "cífer", "Čadca", "Holíč", "Chlmec", "Abrahám"));
 }
 
 TEST_F(Cursors, RowBufferIsWrittenOnLeavingAndKeepsOldValues) {
@@ -71,11 +73,13 @@ TEST_F(Cursors, TableBufferIsCommittedWholeOrNotAtAll) {
 
     EXPECT_FAILS(table.commit(), Errc::not_unique);
     EXPECT_FAILS(session.close("ucty"), Errc::uncommitted_changes);
-    EXPECT_THAT(lines_of(colleague.open("ucty"), "ucet,suma"), ElementsAre("321|20.00", "211|30.00", "311|10.00"));
+    EXPECT_THAT(lines_of(colleague.open("ucty"), "ucet,suma"),
+                ElementsAre("321|20.00", "211|30.00", "311|10.00"));
 
     table.revert_row();
     table.commit();
-    EXPECT_THAT(lines_of(colleague["ucty"], "ucet,suma"), ElementsAre("321|1.00", "211|30.00", "311|10.00", "500|0.00"));
+    EXPECT_THAT(lines_of(colleague["ucty"], "ucet,suma"),
+                ElementsAre("321|1.00", "211|30.00", "311|10.00", "500|0.00"));
 }
 
 TEST_F(Cursors, ConflictFailsOrIsOverriddenFieldByField) {
@@ -118,7 +122,8 @@ TEST_F(Cursors, LocksAndExclusiveUseKeepOthersOut) {
 
 TEST_F(Cursors, ChangedColumnsKeepValuesTagsAndCaptions) {
     Container& container = session.create_container("MZDY");
-    auto table = session.create_table("poist", parse_fields("id I AUTOINC, poist_ulica C(8), poist_ulica2 C(8), kod N(3)"), container);
+    auto table = session.create_table(
+        "poist", parse_fields("id I AUTOINC, poist_ulica C(8), poist_ulica2 C(8), kod N(3)"), container);
     table->add_tag({"ulica", "UPPER(poist_ulica)", TagKind::primary});
     table->add_tag({"kod", "kod"});
     container.set_captions("poist", {{"poist_ulica", "Ulica poisťovne"}});
@@ -139,14 +144,16 @@ TEST_F(Cursors, ChangedColumnsKeepValuesTagsAndCaptions) {
     session.close_all();
 
     Cursor& again = colleague.open("poist");
-    EXPECT_THAT(lines_of(again, "id,ulica_poistovne,poist_ulica2,pozn"), ElementsAre("1|Dlhá|Krátka|", "3|Nová||"));
+    EXPECT_THAT(lines_of(again, "id,ulica_poistovne,poist_ulica2,pozn"),
+                ElementsAre("1|Dlhá|Krátka|", "3|Nová||"));
     EXPECT_THAT(again.tags(), ElementsAre(Tag{"ULICA", "UPPER(ulica_poistovne)", TagKind::primary}));
     EXPECT_EQ(again.container()->caption("poist", "ulica_poistovne"), "Ulica poisťovne");
 }
 
 TEST_F(Cursors, TableCanBeFreedFromALostContainer) {
     make_books();
-    EXPECT_THAT(session.current_container()->relations(), ElementsAre(Relation{"dennik", "pdoklad", "doklady", "pdoklad", ""}));
+    EXPECT_THAT(session.current_container()->relations(),
+                ElementsAre(Relation{"dennik", "pdoklad", "doklady", "pdoklad", ""}));
     session.free_table("dennik");
     EXPECT_THAT(session.current_container()->relations(), IsEmpty());
     EXPECT_EQ(session.current_container()->tables().size(), 1U);

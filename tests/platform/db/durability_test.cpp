@@ -18,7 +18,8 @@ protected:
         return state;
     }
 
-    /// Fails each change of the disk in turn, once and for good. Each time the books must be the old or the new.
+    /// Fails each change of the disk in turn, once and for good. Each time the books must be the old or the
+    /// new.
     void expect_all_or_nothing(const std::function<void(Session&)>& work, bool failure_means_old = true) {
         make_books();
         session.close_all();
@@ -145,7 +146,8 @@ TEST_F(Durability, ProcessesAppendingToOneTableLoseNoRow) {
             }
         });
     }
-    colleague.create_table("spolu", parse_fields("kluc I, pozn M"))->add_tag({"kluc", "kluc", TagKind::candidate});
+    colleague.create_table("spolu", parse_fields("kluc I, pozn M"))
+        ->add_tag({"kluc", "kluc", TagKind::candidate});
     colleague.ensure_table("start", parse_fields("x L"));
     for (test::Child& child : children) ASSERT_EQ(child.wait(), 0);
 

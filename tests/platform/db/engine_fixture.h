@@ -28,8 +28,10 @@ protected:
     /// The container UCTY with the documents A and B, and two journal rows of A.
     void make_books(const std::string& rules = "") {
         Container& books = session.create_container("UCTY");
-        const auto documents = session.create_table("doklady", parse_fields("pdoklad C(4), poznamka M"), books);
-        const auto journal = session.create_table("dennik", parse_fields("pdoklad C(4), suma N(10,2)"), books);
+        const auto documents =
+            session.create_table("doklady", parse_fields("pdoklad C(4), poznamka M"), books);
+        const auto journal =
+            session.create_table("dennik", parse_fields("pdoklad C(4), suma N(10,2)"), books);
         documents->add_tag({"pdoklad", "pdoklad", TagKind::primary});
         journal->add_tag({"pdoklad", "pdoklad"});
         documents->append({{"pdoklad", "A"}, {"poznamka", "prvý"}});

@@ -15,7 +15,9 @@ struct ModelRow {
     bool deleted = false;
 
     Values values() const { return {{"kluc", key}, {"skupina", group}, {"suma", amount}, {"pozn", note}}; }
-    std::string line() const { return fmt::format("{}{}|{}|{}|{}", deleted ? "*" : "", key, group, amount, note); }
+    std::string line() const {
+        return fmt::format("{}{}|{}|{}|{}", deleted ? "*" : "", key, group, amount, note);
+    }
 };
 using Model = std::vector<ModelRow>;
 
@@ -36,7 +38,8 @@ std::vector<RecordNumber> ordered(const Model& model, KeyOf key_of) {
 class RandomWork : public Engine, public testing::WithParamInterface<int> {
 protected:
     void SetUp() override {
-        const auto table = session.create_table("t", parse_fields("kluc I, skupina C(30), suma N(6), pozn M"), session.create_container("D"));
+        const auto table = session.create_table("t", parse_fields("kluc I, skupina C(30), suma N(6), pozn M"),
+                                                session.create_container("D"));
         table->add_tag({"kluc", "kluc", TagKind::primary});
         table->add_tag({"prvy", "skupina", TagKind::unique});
         table->add_tag({"dolu", "suma", TagKind::regular, ".NOT. DELETED()", true});
@@ -47,7 +50,8 @@ protected:
     std::string any_group() { return std::string(1 + below(3), static_cast<char>('a' + below(4))); }
 
     void change_a_row(Cursor& table, Model& model) {
-        ModelRow row{++last_key * (below(2) == 0 ? 1 : -1), any_group(), below(100) - 50, std::string(below(3) * 40, 'n')};
+        ModelRow row{++last_key * (below(2) == 0 ? 1 : -1), any_group(), below(100) - 50,
+                     std::string(below(3) * 40, 'n')};
         if (model.empty() || below(2) == 0) {
             table.append(row.values());
             return model.push_back(row);
@@ -69,11 +73,13 @@ protected:
         const auto by = [&](const char* tag) { return table->set_order(tag), table->numbers(); };
 
         EXPECT_EQ(by("kluc"), ordered(model, [](const ModelRow& row) { return row.key; }));
-        EXPECT_EQ(by("oboje"), ordered(model, [](const ModelRow& row) { return std::pair(row.group, row.amount); }));
+        EXPECT_EQ(by("oboje"),
+                  ordered(model, [](const ModelRow& row) { return std::pair(row.group, row.amount); }));
 
         auto firsts = ordered(model, [](const ModelRow& row) { return row.group; });
         std::set<std::string> seen;
-        std::erase_if(firsts, [&](RecordNumber record) { return !seen.insert(model[record - 1].group).second; });
+        std::erase_if(firsts,
+                      [&](RecordNumber record) { return !seen.insert(model[record - 1].group).second; });
         EXPECT_EQ(by("prvy"), firsts);
 
         auto falling = ordered(model, [](const ModelRow& row) { return row.amount; });

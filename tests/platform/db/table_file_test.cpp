@@ -9,11 +9,22 @@ using TableFile = Engine;
 const std::string slovak = "ľščťžýáíéúäôňďĺŕ ĽŠČŤŽ";
 
 TEST_F(TableFile, EveryTypeAndNullComesBack) {
-    const Values full{{"c", "žltý "}, {"v", "ab "}, {"m", std::string(3000, 'x') + slovak}, {"n", -12.345_d}, {"f", 0.5_d},
-                      {"i", -2147483647}, {"y", 922337203685477.5807_d}, {"b", 0.1_d}, {"l", true}, {"d", Date(2024, 2, 29)},
-                      {"t", DateTime(Date(1999, 12, 31), 23, 59, 59)}, {"q", Bytes{{'\0', ' '}}},
-                      {"w", Bytes{{'\0', '\x1A', '\xFF'}}}, {"g", Bytes{"obj"}}};
-    Fields fields = parse_fields("c C(5), v V(9), m M, n N(8,3), f F(3,2), i I, y Y, b B(2), l L, d D, t T, q Q(4), w W, g G");
+    const Values full{{"c", "žltý "},
+                      {"v", "ab "},
+                      {"m", std::string(3000, 'x') + slovak},
+                      {"n", -12.345_d},
+                      {"f", 0.5_d},
+                      {"i", -2147483647},
+                      {"y", 922337203685477.5807_d},
+                      {"b", 0.1_d},
+                      {"l", true},
+                      {"d", Date(2024, 2, 29)},
+                      {"t", DateTime(Date(1999, 12, 31), 23, 59, 59)},
+                      {"q", Bytes{{'\0', ' '}}},
+                      {"w", Bytes{{'\0', '\x1A', '\xFF'}}},
+                      {"g", Bytes{"obj"}}};
+    Fields fields = parse_fields(
+        "c C(5), v V(9), m M, n N(8,3), f F(3,2), i I, y Y, b B(2), l L, d D, t T, q Q(4), w W, g G");
     Values nulls;
     for (Field& field : fields) {
         field.nullable = true;
@@ -49,10 +60,17 @@ TEST_F(TableFile, ValuesAreFittedOrRefused) {
 }
 
 TEST_F(TableFile, IndependentReadersAcceptBothGenerations) {
-    const auto table = session.create_table("a", parse_fields("c C(30), n N(9,2), d D, l L, m M, i I, y Y, t T"));
+    const auto table =
+        session.create_table("a", parse_fields("c C(30), n N(9,2), d D, l L, m M, i I, y Y, t T"));
     table->add_tag({"c", "c"});
-    table->append({{"c", slovak}, {"n", -1234.5_d}, {"d", Date(2025, 3, 12)}, {"l", true}, {"m", slovak},
-                   {"i", 7}, {"y", 1.25_d}, {"t", DateTime(Date(2025, 3, 12), 8, 5, 1)}});
+    table->append({{"c", slovak},
+                   {"n", -1234.5_d},
+                   {"d", Date(2025, 3, 12)},
+                   {"l", true},
+                   {"m", slovak},
+                   {"i", 7},
+                   {"y", 1.25_d},
+                   {"t", DateTime(Date(2025, 3, 12), 8, 5, 1)}});
     table->append({{"c", "zmazaný"}});
     table->erase();
     table->copy_to("b", {}, {Generation::older, 852});
@@ -83,7 +101,8 @@ for kind, more in (('vfp', '; i I; t T; z C(3) NULL'), ('fp', ''), ('db3', '')):
         EXPECT_THAT(lines_of(table, "c,n,d,l"), ElementsAre("Ľubica|-1.50|2020-01-02|.T.")) << kind;
         EXPECT_EQ(text::length(table.text("m")), 650U) << kind;
         table.append({{"m", "naša"}});
-        EXPECT_EQ(test::python("import sys, dbfread; print(list(dbfread.DBF(sys.argv[1]))[1]['M'])", {drives / ("c/VIRMO/" + kind + ".dbf")}),
+        EXPECT_EQ(test::python("import sys, dbfread; print(list(dbfread.DBF(sys.argv[1]))[1]['M'])",
+                               {drives / ("c/VIRMO/" + kind + ".dbf")}),
                   "naša\n");
     }
 }
@@ -104,7 +123,8 @@ for my $tag (qw(C N D)) {
 }
 
 TEST_F(TableFile, CodePageMarkDecidesHowTextsAreRead) {
-    session.create_table("dos", parse_fields("c C(2)"), {Generation::older})->append({{"c", Bytes{"\x8C\x9B"}}});
+    session.create_table("dos", parse_fields("c C(2)"), {Generation::older})
+        ->append({{"c", Bytes{"\x8C\x9B"}}});
     session.mark_code_page("dos", 895);
     session.open("dos").copy_to("win");
 
@@ -135,7 +155,8 @@ TEST_F(TableFile, DamageIsAnErrorThatNamesTheFile) {
             if (each == name) damage(bytes);
             test::write_file(drives / ("c/VIRMO/" + each), bytes);
         }
-        EXPECT_THAT([&] { state_of(session, "ucty"); }, testing::ThrowsMessage<Error>(testing::HasSubstr(name)));
+        EXPECT_THAT([&] { state_of(session, "ucty"); },
+                    testing::ThrowsMessage<Error>(testing::HasSubstr(name)));
     }
 }
 
@@ -143,7 +164,8 @@ TEST_F(TableFile, IndexThatCannotBeMaintainedAllowsReadingOnly) {
     accounts();
     session.close_all();
     const std::string index = drives / "c/VIRMO/ucty.cdx";
-    test::write_file(index, text::replace_all(test::read_file(index), std::string("suma\0", 5), std::string("udf_\0", 5)));
+    test::write_file(
+        index, text::replace_all(test::read_file(index), std::string("suma\0", 5), std::string("udf_\0", 5)));
 
     EXPECT_TRUE(session.open("ucty").find("suma", 30));
     EXPECT_FAILS(session["ucty"].set("suma", 1), Errc::unsupported, "tag SUMA");

@@ -27,8 +27,9 @@ TEST_F(Running, StoredCommandsReachProgramsFormsAndProperties) {
     application.expose("cusername", user);
     runtime.variables.set_object("oapp", application);
 
-    runtime.execute("* poznámka\r\nx = sucty() + 1\r\nDO SUCTY WITH 'a,b', ;\r\n x\r\ndo form e_detail with .T.\r\n"
-                    "oapp.cusername = 'Eva'\r\n=sucty(x = 8)");
+    runtime.execute(
+        "* poznámka\r\nx = sucty() + 1\r\nDO SUCTY WITH 'a,b', ;\r\n x\r\ndo form e_detail with .T.\r\n"
+        "oapp.cusername = 'Eva'\r\n=sucty(x = 8)");
 
     EXPECT_THAT(received, ElementsAre(Value("a,b"), Value(8), Value(true), Value(true)));
     EXPECT_EQ(user, "Eva");
