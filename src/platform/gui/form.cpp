@@ -1,5 +1,6 @@
 #include "platform/gui/form.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QPushButton>
 #include <QWindow>
@@ -60,6 +61,8 @@ void Form::show_over_main_window() {
         winId();
         windowHandle()->setTransientParent(main->windowHandle());
     }
+    // Beside a modal form it would be out of the user's reach.
+    if (QApplication::activeModalWidget() != nullptr) setModal(true);
     show();
 }
 

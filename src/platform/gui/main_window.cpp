@@ -79,6 +79,7 @@ MainWindow::MainWindow(runtime::Runtime& runtime) : runtime_(runtime), session_(
 }
 
 MainWindow::~MainWindow() {
+    if (before_end) respond(before_end);
     Windows& windows = runtime_.service<Windows>();
     windows.delete_forms();
     windows.main = nullptr;

@@ -23,6 +23,9 @@ public:
     /// Null when the runtime has none.
     static MainWindow* of(runtime::Runtime& runtime);
 
+    /// Runs when the window ends, while it still has its place.
+    std::function<void()> before_end;
+
     /// Adds a line to those on the window's background.
     void write_line(const std::string& text);
     /// Opens the screen's help file, when it has one.

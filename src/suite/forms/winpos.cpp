@@ -4,8 +4,6 @@
 #include <QScreen>
 #include <QWidget>
 
-#include "suite/forms/remembered.h"
-
 namespace virmo::suite {
 namespace {
 
@@ -21,8 +19,7 @@ QRect moved_onto_screen(QRect place) {
 }  // namespace
 
 void winpos::restorewindpos() {
-    const db::SavedVariables saved =
-        Remembered(runtime_, key_, Remembered::Scope::user_on_this_machine).load();
+    const db::SavedVariables saved = place_.load();
     const QRect place(db::saved_or(saved, "left", 0), db::saved_or(saved, "top", 0),
                       db::saved_or(saved, "width", 0), db::saved_or(saved, "height", 0));
     if (!place.isEmpty()) window_.setGeometry(moved_onto_screen(place));
@@ -31,11 +28,10 @@ void winpos::restorewindpos() {
 void winpos::savewindpos() const {
     const QRect place = window_.normalGeometry();
     if (place.isEmpty()) return;
-    Remembered(runtime_, key_, Remembered::Scope::user_on_this_machine)
-        .save({{"left", Value(place.x())},
-               {"top", Value(place.y())},
-               {"width", Value(place.width())},
-               {"height", Value(place.height())}});
+    place_.save({{"left", Value(place.x())},
+                 {"top", Value(place.y())},
+                 {"width", Value(place.width())},
+                 {"height", Value(place.height())}});
 }
 
 }  // namespace virmo::suite

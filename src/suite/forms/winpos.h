@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/runtime/runtime.h"
+#include "suite/forms/remembered.h"
 
 class QWidget;
 
@@ -11,8 +11,8 @@ namespace virmo::suite {
 class winpos {
 public:
     /// `key` tells the window from others: as a rule, the form's name.
-    winpos(runtime::Runtime& runtime, QWidget& window, std::string key)
-        : runtime_(runtime), window_(window), key_(std::move(key)) {}
+    winpos(runtime::Runtime& runtime, QWidget& window, std::string_view key)
+        : window_(window), place_(runtime, key, Remembered::Scope::user_on_this_machine) {}
 
     /// Gives the window its saved place, moved onto the screen if that has shrunk since.
     void restorewindpos();
@@ -20,9 +20,8 @@ public:
     void savewindpos() const;
 
 private:
-    runtime::Runtime& runtime_;
     QWidget& window_;
-    std::string key_;
+    Remembered place_;
 };
 
 }  // namespace virmo::suite
