@@ -88,11 +88,12 @@ with dbf.Table(sys.argv[1]) as table: print(len(table), table[0].c.strip(), tabl
 TEST_F(TableFile, TablesOfAnIndependentWriterAreReadAndWritten) {
     test::python(R"(
 import sys, dbf, datetime
-for kind, more in (('vfp', '; i I; t T; z C(3) NULL'), ('fp', ''), ('db3', '')):
-    table = dbf.Table(f'{sys.argv[1]}/{kind}.dbf', 'c C(8); n N(7,2); d D; l L; m M' + more, codepage='cp1250', dbf_type=kind)
+# This writer numbers its null bits by field position, which is right only for leading fields.
+for kind, more in (('vfp', 'z C(3) NULL; i I; t T; '), ('fp', ''), ('db3', '')):
+    table = dbf.Table(f'{sys.argv[1]}/{kind}.dbf', more + 'c C(8); n N(7,2); d D; l L; m M', codepage='cp1250', dbf_type=kind)
     with table:
-        rest = (5, datetime.datetime(2020, 1, 2, 3, 4, 5), dbf.Null) if more else ()
-        table.append(('Ľubica', -1.5, datetime.date(2020, 1, 2), True, 'dlhá poznámka' * 50) + rest))",
+        first = (dbf.Null, 5, datetime.datetime(2020, 1, 2, 3, 4, 5)) if more else ()
+        table.append(first + ('Ľubica', -1.5, datetime.date(2020, 1, 2), True, 'dlhá poznámka' * 50)))",
                  {drives / "c/VIRMO"});
     EXPECT_THAT(lines_of(session.open("vfp"), "i,t,z"), ElementsAre("5|2020-01-02 03:04:05|.NULL."));
 
@@ -116,7 +117,7 @@ TEST_F(TableFile, IndependentReaderFollowsTagsOfEveryKeyType) {
 
     const std::string script = R"(use XBase; my $table = XBase->new("$ARGV[0].dbf") or die XBase->errstr;
 for my $tag (qw(C N D)) {
-    my $rows = $table->prepare_select_with_index(["$ARGV[0].cdx", $tag], 'C') or die $table->errstr;
+    my $rows = $table->prepare_select_with_index(["$ARGV[0].cdx", $tag, $tag eq 'C' ? 'C' : 'N'], 'C') or die $table->errstr;
     while (my ($c) = $rows->fetch) { print $c } print " ";
 })";
     EXPECT_EQ(test::output_of({"perl", "-e", script, drives / "c/VIRMO/kluce"}), "abc cab cba ");
