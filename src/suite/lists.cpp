@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/text.h"
+#include "suite/server_schema.h"
 
 namespace virmo::suite {
 namespace {
@@ -78,6 +79,15 @@ const std::vector<Database>& databases() {
 std::vector<db::Values> backup_rows() {
     std::vector<db::Values> rows;
     add_descendants("", rows);
+    return rows;
+}
+
+std::vector<db::Values> ordering_rows() {
+    std::vector<db::Values> rows;
+    for (const Definition& table : definitions()) {
+        if (!table.backup || table.backup->find("ciselnik") == nullptr || table.primary_key().empty()) continue;
+        rows.push_back({{"name_sql", table.name}, {"orderby", odbc::identifier(server_name(table.primary_key()))}});
+    }
     return rows;
 }
 

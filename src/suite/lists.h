@@ -20,6 +20,9 @@ const std::vector<Database>& databases();
 /// The rows of `datazal`. A parent comes before its children.
 std::vector<db::Values> backup_rows();
 
+/// The rows of `master_proc`: a code list comes in the order of its key.
+std::vector<db::Values> ordering_rows();
+
 /// The row that a new company's `dabacis` has for this table.
 db::Values catalogue_row(const Definition& table);
 

@@ -14,6 +14,7 @@ void open_built_in(db::Session& session, std::string_view name, std::string_view
     std::optional<Definition> table = find_definition(name);
     if (!table || table->is_view()) return;
     if (table->name == "datazal") table->rows = backup_rows();
+    if (table->name == "master_proc") table->rows = ordering_rows();
 
     std::unique_ptr<db::Cursor> cursor = session.make_cursor(table->fields);
     for (const db::Values& row : table->rows) cursor->append(row);

@@ -75,12 +75,15 @@ std::vector<std::string> Connection::primary_key(std::string_view table) {
     return names;
 }
 
-Transaction::Transaction(Connection& connection) : handle_(*connection.handle_) {
-    set_autocommit(handle_, SQL_AUTOCOMMIT_OFF);
+Transaction::Transaction(Connection& connection) : connection_(connection) {
+    if (connection.in_transaction_) fail(Errc::transaction, "The connection is already in a transaction");
+    set_autocommit(*connection.handle_, SQL_AUTOCOMMIT_OFF);
+    connection.in_transaction_ = true;
 }
 
 Transaction::~Transaction() {
     if (open_) attempt([this] { end(false); });
+    connection_.in_transaction_ = false;
 }
 
 void Transaction::commit() {
@@ -89,9 +92,10 @@ void Transaction::commit() {
 
 void Transaction::end(bool keep) {
     // Returning to autocommit commits what is pending, so it must not follow a rollback that failed.
-    handle_.check(SQLEndTran(SQL_HANDLE_DBC, handle_.get(), keep ? SQL_COMMIT : SQL_ROLLBACK));
+    const Handle& handle = *connection_.handle_;
+    handle.check(SQLEndTran(SQL_HANDLE_DBC, handle.get(), keep ? SQL_COMMIT : SQL_ROLLBACK));
     open_ = false;
-    set_autocommit(handle_, SQL_AUTOCOMMIT_ON);
+    set_autocommit(handle, SQL_AUTOCOMMIT_ON);
 }
 
 }  // namespace virmo::odbc

@@ -55,9 +55,11 @@ private:
 
     std::unique_ptr<Handle> environment_;
     std::unique_ptr<Handle> handle_;
+    bool in_transaction_ = false;
 };
 
-/// A transaction on the server, rolled back unless it is committed. They do not nest.
+/// A transaction on the server, rolled back unless it is committed. Beginning one inside another is a
+/// `transaction` error.
 class [[nodiscard]] Transaction : Pinned {
 public:
     explicit Transaction(Connection& connection);
@@ -68,7 +70,7 @@ public:
 private:
     void end(bool keep);
 
-    const Handle& handle_;
+    Connection& connection_;
     bool open_ = true;
 };
 

@@ -83,6 +83,15 @@ Answer Session::dispatch(TokenReader& tokens, std::span<const Value> parameters)
         create_table(database(), translator.table(), tokens);
     } else if (tokens.accept("ALTER", "TABLE")) {
         alter_table(database(), translator.table(), tokens);
+    } else if (tokens.accept("CREATE", "VIEW")) {
+        const std::string view = translator.table().sql();
+        database().run("CREATE VIEW " + view + ' ' + translator.clause());
+    } else if (tokens.accept("DROP", "VIEW")) {
+        database().run("DROP VIEW " + translator.table().sql());
+    } else if (tokens.accept("CREATE")) {
+        create_index(database(), translator, tokens);
+    } else if (tokens.accept("DROP", "INDEX")) {
+        drop_index(database(), translator, tokens);
     } else if (tokens.accept("DROP", "TABLE")) {
         database().run("DROP TABLE " + translator.table().sql());
     } else {

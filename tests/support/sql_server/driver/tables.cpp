@@ -98,10 +98,26 @@ void guard(Database& database, const Table& table) {
     trigger("AFTER UPDATE", conform);
 }
 
+/// The index and its table, from "name ON table". In SQLite an index needs a name that no other table's has.
+std::pair<Table, Table> read_index(Translator& translator, TokenReader& tokens) {
+    const std::string name = tokens.name();
+    tokens.expect("ON");
+    const Table table = translator.table();
+    return {{table.schema, table.name + ' ' + name}, table};
+}
+
+void refuse_indexed(Database& database, const Table& table, const std::string& column) {
+    const Value names[] = {table.name, table.schema, column};
+    const char* indexes = "SELECT 1 FROM pragma_index_list(?1, ?2) AS it, pragma_index_info(it.name, ?2) AS part "
+                          "WHERE part.name = ?3 COLLATE NOCASE";
+    if (!database.run(indexes, names).rows.empty()) throw Refusal{"42000", "An index depends on column " + column};
+}
+
 void alter_column(Database& database, const Table& table, TokenReader& tokens) {
     ResultColumn wanted{.name = tokens.name(), .type = ColumnType::read(tokens)};
     wanted.nullable = !tokens.accept("NOT", "NULL");
     tokens.accept("NULL");
+    refuse_indexed(database, table, wanted.name);
     const ResultColumn present =
         database.run(fmt::format("SELECT {} FROM {} LIMIT 0", delimited_name(wanted.name), table.sql()))
             .columns.at(0);
@@ -141,6 +157,18 @@ void alter_table(Database& database, const Table& table, TokenReader& tokens) {
     tokens.expect("ADD");
     database.run("ALTER TABLE " + table.sql() + " ADD " + column_definition(tokens));
     guard(database, table);
+}
+
+void create_index(Database& database, Translator& translator, TokenReader& tokens) {
+    const char* unique = tokens.accept("UNIQUE") ? "UNIQUE" : "";
+    tokens.expect("INDEX");
+    const auto [index, table] = read_index(translator, tokens);
+    database.run(fmt::format("CREATE {} INDEX {} ON {} {}", unique, index.sql(), delimited_name(table.name), translator.clause()));
+}
+
+void drop_index(Database& database, Translator& translator, TokenReader& tokens) {
+    const char* lenient = tokens.accept("IF", "EXISTS") ? "IF EXISTS" : "";
+    database.run(fmt::format("DROP INDEX {} {}", lenient, read_index(translator, tokens).first.sql()));
 }
 
 }  // namespace virmo::test::server

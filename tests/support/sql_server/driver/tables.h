@@ -11,4 +11,9 @@ void create_table(Database& database, const Translator::Table& table, TokenReade
 /// What follows ALTER TABLE and the name: ADD or ALTER COLUMN, with one column.
 void alter_table(Database& database, const Translator::Table& table, TokenReader& tokens);
 
+/// What follows CREATE in CREATE [UNIQUE] INDEX.
+void create_index(Database& database, Translator& translator, TokenReader& tokens);
+/// What follows DROP INDEX.
+void drop_index(Database& database, Translator& translator, TokenReader& tokens);
+
 }  // namespace virmo::test::server

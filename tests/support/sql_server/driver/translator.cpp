@@ -90,8 +90,8 @@ std::string Translator::source() {
     const Table named = table();
     if (!text::equal_ignoring_case(named.name, "sysobjects")) return named.sql();
     return fmt::format(
-        "(SELECT name COLLATE server AS name, 'U' AS xtype FROM {}.sqlite_master "
-        "WHERE type = 'table' AND name <> 'sqlite_sequence')",
+        "(SELECT name COLLATE server AS name FROM {}.sqlite_master "
+        "WHERE type IN ('table', 'view') AND name <> 'sqlite_sequence')",
         named.schema);
 }
 

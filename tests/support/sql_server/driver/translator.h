@@ -13,7 +13,7 @@ std::string string_literal(std::string_view text);
 /// Turns T-SQL into SQLite's language. Beside what the two share it knows TOP, delimited and three-part
 /// names, `sysobjects`, COLLATE, CONVERT, OPENROWSET (as a query on this same server), ISNULL,
 /// SCOPE_IDENTITY and the functions of `functions.cpp`. It does not join texts with "+". `Session` runs USE,
-/// CREATE DATABASE, CREATE, ALTER and DROP TABLE, `sqlzaloha` and `sp_pkeys` itself.
+/// CREATE DATABASE, the statements on tables, views and indexes, `sqlzaloha` and `sp_pkeys` itself.
 class Translator {
 public:
     /// Gives SQLite's name for a database, the current one when the name is empty.

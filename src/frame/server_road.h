@@ -1,0 +1,21 @@
+#pragma once
+
+#include "frame/opendbf.h"
+
+/// The table opener's road for a company on SQL Server.
+namespace virmo::frame {
+
+/// The connection over which the company's tables are opened: `nsqlhandle` in the automatic programs, and
+/// otherwise the application object's. Nothing for a company in a directory.
+std::optional<int> company_connection(const runtime::Runtime& runtime);
+
+/// The connection, when the company's database holds a table or view of this name. A server that refuses to
+/// say holds none. Throws when the link to it is lost and the table may be there: a file of that name is then
+/// no substitute.
+std::optional<int> server_holding(runtime::Runtime& runtime, const std::string& table);
+
+/// Opens the table as a server cursor that the data session's holder keeps, and selects it.
+db::Cursor& open_on_server(runtime::Runtime& runtime, int handle, const std::string& alias,
+                           const OpenOptions& options);
+
+}  // namespace virmo::frame
