@@ -62,7 +62,7 @@ void util_zrusnull(db::Cursor& ccursor) {
 }
 
 void util_zrusnull(runtime::Runtime& runtime) {
-    for (const host::Entry& file : runtime.files.list(".", "*.dbf")) {
+    for (const host::DirectoryEntry& file : runtime.files.list_files(".", "*.dbf")) {
         util_zrusnull(runtime.session().use(host::path::stem(file.name)));
     }
 }
