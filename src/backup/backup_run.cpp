@@ -22,6 +22,8 @@ constexpr Failure marking_failed{"Export je hotový, ale záznamy sa nepodarilo 
 }  // namespace
 
 bool zalohy::zalohadat() {
+    if (lsqlbackup) return zapisnasql();
+
     cpadr = marker_in(cadrzaloha);
     if (lprerus || !(lsql || lzakkontzal || kontrolazalohy())) return false;
     plan_backup();
@@ -101,7 +103,7 @@ bool zalohy::deliver() {
         return true;
     }
     if (lftp) return zapisnaftp();
-    return lsql || vytvormail();
+    return lsql ? zapisnasql() : vytvormail();
 }
 
 void zalohy::ini_export() {

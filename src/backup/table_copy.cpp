@@ -2,7 +2,8 @@
 
 #include "backup/export_marks.h"
 #include "backup/zalohy.h"
-#include "frame/opendbf.h"
+#include "frame/server_road.h"
+#include "frame/sql_helpers.h"
 #include "frame/startapp.h"
 #include "platform/db/row_expression.h"
 
@@ -39,8 +40,11 @@ std::string path_of_copy(const zalohy& engine, const std::string& name) {
 /// Null when the company has no such table.
 db::Cursor* open_live_table(runtime::Runtime& runtime, const std::string& alias) {
     db::Session& session = runtime.session();
-    if (db::Cursor* open = session.find(alias)) return open;
-    if (frame::oapp_or_defaults(runtime).lsql) return frame::opendbf(runtime, alias);
+    // A server cursor that is open may hold old rows, or only some.
+    db::Cursor* open = session.find(alias);
+    if (open != nullptr && open->kind() != db::CursorKind::server) return open;
+    if (db::Cursor* fetched = frame::fetch_from_server(runtime, alias)) return fetched;
+
     const std::optional<std::string> path = runtime.files.find(alias + ".DBF");
     return path ? &session.open(*path, db::Sharing::shared, alias) : nullptr;
 }
@@ -86,6 +90,13 @@ db::Where rows_to_copy(const zalohy& engine, const Listed& listed, db::Cursor& l
     return all && db::where_holds(condition);
 }
 
+void clean_copy(db::Session& session, const std::string& path) {
+    db::Cursor& copy = session.open(path, db::Sharing::exclusive, "expsub");
+    const Finally close_after_failure([&] { session.close("expsub"); });
+    frame::util_zrusnull(copy);
+    session.close("expsub");
+}
+
 }  // namespace
 
 void zalohy::table_export(const std::string& alias) {
@@ -106,7 +117,9 @@ void zalohy::export_table(const std::string& alias, ExportMarks& marks) {
     };
     Finally close_after_failure(close);
 
-    live->copy_to(path_of_copy(*this, listed.copy_name), rows_to_copy(*this, listed, *live, marks));
+    const std::string copy = path_of_copy(*this, listed.copy_name);
+    live->copy_to(copy, rows_to_copy(*this, listed, *live, marks));
+    if (lzrusnull && frame::oapp_or_defaults(runtime_).lsql) clean_copy(session, copy);
 
     close_after_failure.dismiss();
     close();

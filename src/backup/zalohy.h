@@ -86,6 +86,22 @@ public:
     /// Attaches them to one e-mail to `cmailadress`. With `e_expmail` off it sends nothing and gives true.
     bool vytvormail();
 
+    // SQL Server (sql_transport.cpp, sql_upload.cpp). The application's connection stays as it was, except
+    // after `sql_pripoj`. The reason of a failure is written on the main window.
+
+    /// Has the server back the database up into `cadrzaloha`: the application's database when it is
+    /// connected, and otherwise `sql_data` over a connection of the engine's own.
+    bool zapisnasql();
+    /// Empties `cadrrozpak` and lets the host fetch table copies into it over the engine's own connection.
+    bool vyberzsql();
+    /// Opens the engine's own connection and makes it the application's.
+    bool sql_pripoj();
+    /// Copies the rows of a local table or cursor into a server table, over `sql_handle`. The table is made
+    /// when it is missing, or with `ci_temp` in any case; otherwise its rows are replaced.
+    bool sql_tmpsql(std::string_view calias, std::string_view lctable, bool ci_temp = false);
+    /// Inserts the rows of the server table `tab1` into `tab2`, over the columns that both have.
+    bool sql_tvor_prikaz(std::string_view tab1, std::string_view tab2);
+
     // Writing diskettes (diskettes.cpp).
 
     /// Spreads the files of `cadrzapak` over diskettes, asking for each further one.

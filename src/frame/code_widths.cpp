@@ -1,6 +1,8 @@
 #include "frame/code_widths.h"
 
 #include "frame/opendbf.h"
+#include "suite/server_schema.h"
+#include "suite/sql_engine.h"
 
 namespace virmo::frame {
 
@@ -50,10 +52,21 @@ void measure_in_directory(startapp& app) {
     }
 }
 
+void measure_on_server(startapp& app) {
+    for (const CodeField& code : code_fields) {
+        attempt([&] {
+            const auto columns =
+                suite::sql_connection(app.runtime(), app.sqlhndl).columns(std::string(code.table));
+            if (const odbc::Column* column = suite::find_column(columns, code.column))
+                app.*code.width = column->size;
+        });
+    }
+}
+
 }  // namespace
 
 void measure_code_widths(startapp& app) {
-    if (!app.lsql) measure_in_directory(app);
+    app.lsql ? measure_on_server(app) : measure_in_directory(app);
 }
 
 }  // namespace virmo::frame

@@ -3,6 +3,8 @@
 #include "frame/helpers.h"
 #include "frame/opendbf.h"
 #include "frame/passed.h"
+#include "frame/sql_helpers.h"
+#include "suite/sql_engine.h"
 
 namespace virmo::frame {
 
@@ -36,6 +38,12 @@ void register_programs(runtime::Runtime& runtime) {
     define("vmmessagebox", [&](Passed in) {
         const auto timeout = in.has(3) ? std::optional(host::Milliseconds(in.integer(3, 0))) : std::nullopt;
         return static_cast<int>(vmmessagebox(runtime, in.text(0), in.integer(1, 0), in.text(2, ""), timeout));
+    });
+    define("vmtabsql", [&](Passed in) { return suite::vmtabsql(runtime, in.text(0)) != nullptr; });
+    define("sql_pripoj",
+           [&](Passed in) { return sql_pripoj(runtime, in.text(0), in.text(1), in.text(2), in.text(3)); });
+    define("util_zrusnull", [&](Passed in) {
+        in.has(0) ? util_zrusnull(runtime.session()[in.text(0)]) : util_zrusnull(runtime);
     });
     define("emptydat", [](Passed in) { return emptydat(in[0]); });
     define("e_dphset", [&](Passed in) {

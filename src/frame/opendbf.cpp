@@ -1,5 +1,6 @@
 #include "frame/opendbf.h"
 
+#include "frame/server_road.h"
 #include "suite/vmtabini.h"
 
 namespace virmo::frame {
@@ -47,6 +48,8 @@ db::Cursor& open_local(runtime::Runtime& runtime, const std::string& alias, cons
 db::Cursor& require_dbf(runtime::Runtime& runtime, std::string_view calias, const OpenOptions& options) {
     const std::string alias = text::trim(calias);
     if (alias.empty()) fail(Errc::invalid_argument, "A table to open has no name");
+    if (const auto handle = server_holding(runtime, alias))
+        return open_on_server(runtime, *handle, alias, options);
     return open_local(runtime, alias, options);
 }
 

@@ -20,7 +20,8 @@ bool same_command(std::string_view first, std::string_view second) {
 
 std::optional<std::string> loading_notice(const runtime::Runtime& runtime) {
     const runtime::Form* form = runtime.active_form();
-    if (runtime.variables.flag("lgnowait") || (form != nullptr && form->member("loadinfo") != nullptr)) return {};
+    if (runtime.variables.flag("lgnowait") || (form != nullptr && form->member("loadinfo") != nullptr))
+        return {};
 
     const std::string language = text::trim(runtime.variables.text("e_jazyk"));
     return language == "CZ" ? "Načtení dat..." : language == "EN" ? "Loading..." : "Načítanie údajov...";
@@ -34,8 +35,8 @@ std::string ordered(runtime::Runtime& runtime, std::string_view table, const std
     const db::Cursor* catalogue = suite::vmtabsql(runtime, "master_proc");
     if (catalogue == nullptr) return command;
 
-    const auto entry = catalogue->first(
-        db::where([table](const db::Row& row) { return text::equal_ignoring_case(row.trimmed("name_sql"), table); }));
+    const auto entry = catalogue->first(db::where(
+        [table](const db::Row& row) { return text::equal_ignoring_case(row.trimmed("name_sql"), table); }));
     const std::string ordering = entry ? entry->trimmed("orderby") : "";
     return ordering.empty() ? command : command + " ORDER BY " + ordering;
 }
@@ -43,7 +44,9 @@ std::string ordered(runtime::Runtime& runtime, std::string_view table, const std
 class ServerOpening {
 public:
     ServerOpening(runtime::Runtime& runtime, int handle, const std::string& alias, const OpenOptions& options)
-        : runtime_(runtime), session_(runtime.session()), handle_(handle), alias_(alias), options_(options) {}
+        : runtime_(runtime), session_(runtime.session()), handle_(handle), alias_(alias), options_(options) {
+        if (const auto text = loading_notice(runtime)) notice_.emplace(runtime.dialogs, *text);
+    }
 
     void open() {
         sql_cursor* member = suite::CursorHolder::of(runtime_).find(alias_);
@@ -54,11 +57,14 @@ public:
             (kept ? *member : new_member()).open().set_buffering(options_.buffering);
         } catch (const Error& error) {
             if (kept) {
-                runtime_.dialogs.message("Chyba pri otvoreni tabulky - " + alias_ + "\rprogram bude ukončený ...");
+                runtime_.dialogs.message("Chyba pri otvoreni tabulky - " + alias_ +
+                                         "\rprogram bude ukončený ...");
             }
             if (kept || is_lost_connection(error) || !open_file_instead()) throw;
         }
     }
+
+    db::Cursor& open_anew() { return new_member().open(); }
 
 private:
     std::string command(bool whole) const {
@@ -69,8 +75,10 @@ private:
     /// perhaps of another company, serves none.
     bool serves(const sql_cursor& member) const {
         if (member.handle != handle_) return false;
-        const bool whole = options_.query.empty() || same_command(member.SelectCmd, sql_cursor::whole_table(alias_));
-        return same_command(member.SelectCmd, command(whole)) && (whole || member.parameters == options_.parameters);
+        const bool whole =
+            options_.query.empty() || same_command(member.SelectCmd, sql_cursor::whole_table(alias_));
+        return same_command(member.SelectCmd, command(whole)) &&
+               (whole || member.parameters == options_.parameters);
     }
 
     sql_cursor& new_member() {
@@ -95,6 +103,7 @@ private:
     int handle_;
     const std::string& alias_;
     const OpenOptions& options_;
+    std::optional<host::Notice> notice_;
 };
 
 }  // namespace
@@ -121,11 +130,14 @@ std::optional<int> server_holding(runtime::Runtime& runtime, const std::string& 
 
 db::Cursor& open_on_server(runtime::Runtime& runtime, int handle, const std::string& alias,
                            const OpenOptions& options) {
-    std::optional<host::Notice> notice;
-    if (const auto text = loading_notice(runtime)) notice.emplace(runtime.dialogs, *text);
-
     ServerOpening(runtime, handle, alias, options).open();
     return runtime.session().select(alias);
+}
+
+db::Cursor* fetch_from_server(runtime::Runtime& runtime, const std::string& table) {
+    const std::optional<int> handle = company_connection(runtime);
+    if (!handle || !suite::sql_connection(runtime, *handle).has_table(table)) return nullptr;
+    return &ServerOpening(runtime, *handle, table, {}).open_anew();
 }
 
 }  // namespace virmo::frame

@@ -18,4 +18,9 @@ std::optional<int> server_holding(runtime::Runtime& runtime, const std::string& 
 db::Cursor& open_on_server(runtime::Runtime& runtime, int handle, const std::string& alias,
                            const OpenOptions& options);
 
+/// For a backup or a merge, which must have all the rows as they are now: opens the whole table anew, in
+/// place of whatever has the alias. Null when the company or the table is not on the server. Any failure is
+/// thrown; none makes the table count as missing or a file stand in for it.
+db::Cursor* fetch_from_server(runtime::Runtime& runtime, const std::string& table);
+
 }  // namespace virmo::frame

@@ -51,7 +51,8 @@ int sql_pripoj(runtime::Runtime& runtime, std::string lcserver, std::string lcda
     engine.loapphndl = false;
     if (engine.open_database()) return engine.lnhandle;
 
-    runtime.dialogs.message("Chyba pripojenia na vzdialený SQL server...", host::box::error, "SQL pripojenie");
+    runtime.dialogs.message("Chyba pripojenia na vzdialený SQL server...", host::box::error,
+                            "SQL pripojenie");
     return -1;
 }
 

@@ -85,8 +85,10 @@ std::vector<db::Values> backup_rows() {
 std::vector<db::Values> ordering_rows() {
     std::vector<db::Values> rows;
     for (const Definition& table : definitions()) {
-        if (!table.backup || table.backup->find("ciselnik") == nullptr || table.primary_key().empty()) continue;
-        rows.push_back({{"name_sql", table.name}, {"orderby", odbc::identifier(server_name(table.primary_key()))}});
+        if (!table.backup || table.backup->find("ciselnik") == nullptr || table.primary_key().empty())
+            continue;
+        rows.push_back(
+            {{"name_sql", table.name}, {"orderby", odbc::identifier(server_name(table.primary_key()))}});
     }
     return rows;
 }

@@ -25,8 +25,10 @@ ServerOrigin::ServerOrigin(odbc::Connections& connections, ServerQuery query)
 void ServerOrigin::start_query() {
     auto statement = std::make_unique<odbc::Statement>(server(), query_.select, odbc::Statement::Use::once);
     statement->open(query_.parameters);
-    if (!columns_.empty() && !std::ranges::equal(statement->columns(), columns_, {}, &odbc::Column::name, &odbc::Column::name)) {
-        fail(Errc::type_mismatch, "Table {} has other columns on the server than when it was opened", query_.table);
+    if (!columns_.empty() &&
+        !std::ranges::equal(statement->columns(), columns_, {}, &odbc::Column::name, &odbc::Column::name)) {
+        fail(Errc::type_mismatch, "Table {} has other columns on the server than when it was opened",
+             query_.table);
     }
     running_ = std::move(statement);
 }
@@ -46,7 +48,8 @@ void ServerOrigin::fetch(const Sink& sink) {
 Value ServerOrigin::as_held(std::size_t position, Value fetched) const {
     static const DateTime empty_date(Date(1900, 1, 1));
     const db::Field& field = fields_[position];
-    const bool is_blank = fetched.is_null() ? !field.nullable : fetched.has_date() && fetched.date_time() == empty_date;
+    const bool is_blank =
+        fetched.is_null() ? !field.nullable : fetched.has_date() && fetched.date_time() == empty_date;
     return is_blank ? Value::empty_of(field.value_type()) : std::move(fetched);
 }
 
@@ -58,7 +61,8 @@ db::Values ServerOrigin::read_again(const db::Row& row) {
 }
 
 std::string ServerOrigin::select_stored() {
-    return fmt::format("SELECT {} FROM {} WHERE ", odbc::identifiers(names(layout().stored)), odbc::identifier(query_.table));
+    return fmt::format("SELECT {} FROM {} WHERE ", odbc::identifiers(names(layout().stored)),
+                       odbc::identifier(query_.table));
 }
 
 db::Values ServerOrigin::stored_values(const odbc::Result& result) {
@@ -88,7 +92,8 @@ ServerOrigin::Layout ServerOrigin::learn_layout() const {
         if (column->identity) layout.identity = position;
         if (column->type == odbc::SqlType::row_version) layout.version = position;
     }
-    if (layout.writable.empty()) fail(Errc::read_only, "The query has no column of table {} to write", query_.table);
+    if (layout.writable.empty())
+        fail(Errc::read_only, "The query has no column of table {} to write", query_.table);
 
     const std::vector<std::string> key =
         layout.identity ? names({*layout.identity}) : server().primary_key(query_.table);
@@ -109,7 +114,8 @@ std::vector<std::string> ServerOrigin::names(const Positions& positions) const {
 }
 
 /// The condition that these columns hold what the row does. The server compares no long values.
-std::string ServerOrigin::matching(const db::Row& row, const Positions& positions, odbc::Tuple& parameters) const {
+std::string ServerOrigin::matching(const db::Row& row, const Positions& positions,
+                                   odbc::Tuple& parameters) const {
     std::vector<std::string> terms;
     for (const std::size_t position : positions) {
         if (columns_[position].is_long()) continue;
@@ -131,7 +137,8 @@ std::string ServerOrigin::matching(const db::Row& row, const Positions& position
 }
 
 /// The condition that finds the row, unless someone else has changed it and that matters.
-std::string ServerOrigin::unchanged(const db::Row& row, const Positions& watched, bool force, odbc::Tuple& parameters) {
+std::string ServerOrigin::unchanged(const db::Row& row, const Positions& watched, bool force,
+                                    odbc::Tuple& parameters) {
     Positions compared = layout().key;
     if (!force && layout().key_is_unique) {
         const Positions more = layout().version ? Positions{*layout().version} : watched;
@@ -168,8 +175,8 @@ void ServerOrigin::insert(db::RowChange& change) {
     if (layout().identity) {
         // The new number is known only within the batch that made it.
         const std::string number = odbc::identifier(columns_[*layout().identity].name);
-        change.amended = stored_values(
-            server().query(fmt::format("{}; {}{} = SCOPE_IDENTITY()", insert, select_stored(), number), values));
+        change.amended = stored_values(server().query(
+            fmt::format("{}; {}{} = SCOPE_IDENTITY()", insert, select_stored(), number), values));
     } else {
         server().execute(insert, values);
         change.amended = read_again(change.after);
@@ -187,9 +194,9 @@ void ServerOrigin::update(db::RowChange& change, bool force) {
         parameters.push_back(change.after.value(position));
     }
     if (!assigned.empty()) {
-        const std::string update =
-            fmt::format("UPDATE TOP (1) {} SET {} WHERE {}", odbc::identifier(query_.table), text::join(assignments, ", "),
-                        unchanged(*change.before, assigned, force, parameters));
+        const std::string update = fmt::format("UPDATE TOP (1) {} SET {} WHERE {}",
+                                               odbc::identifier(query_.table), text::join(assignments, ", "),
+                                               unchanged(*change.before, assigned, force, parameters));
         if (server().execute(update, parameters) == 0) conflict();
     }
     // The number is the server's, whatever was assigned to its field.

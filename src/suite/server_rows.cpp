@@ -19,7 +19,9 @@ struct Feed {
 std::optional<std::size_t> field_of(const db::Schema& source, const odbc::Column& column) {
     constexpr std::size_t short_name = 10;
     if (const auto field = source.find(column.name)) return field;
-    return source.find(text::equal_ignoring_case(column.name, server_name("key")) ? "key" : text::left(column.name, short_name));
+    return source.find(text::equal_ignoring_case(column.name, server_name("key"))
+                           ? "key"
+                           : text::left(column.name, short_name));
 }
 
 }  // namespace
@@ -37,16 +39,19 @@ std::int64_t insert_rows(odbc::Connection& server, const odbc::TableName& table,
         const auto field = field_of(source.schema(), column);
         if (!field || !column.is_writable()) continue;
         columns.push_back(column.name);
-        feeds.push_back({*field, column.nullable ? Value() : Value::empty_of(source.schema()[*field].value_type())});
+        feeds.push_back(
+            {*field, column.nullable ? Value() : Value::empty_of(source.schema()[*field].value_type())});
     }
-    if (columns.empty()) fail(Errc::unknown_name, "Table {} has none of the fields of its new rows", table.table);
+    if (columns.empty())
+        fail(Errc::unknown_name, "Table {} has none of the fields of its new rows", table.table);
 
     odbc::Statement insert(server, insert_statement(table, columns));
     std::int64_t count = 0;
     odbc::Tuple values;
     source.scan(where, [&](const db::Row& row) {
         values.clear();
-        for (const Feed& feed : feeds) values.push_back(row.is_null(feed.field) ? feed.blank : row.value(feed.field));
+        for (const Feed& feed : feeds)
+            values.push_back(row.is_null(feed.field) ? feed.blank : row.value(feed.field));
         insert.execute(values);
         ++count;
         return true;
@@ -57,10 +62,12 @@ std::int64_t insert_rows(odbc::Connection& server, const odbc::TableName& table,
 void copy_rows(odbc::Connection& server, const odbc::TableName& source, const odbc::TableName& target,
                const std::vector<std::string>& columns) {
     const std::string names = odbc::identifiers(columns);
-    server.execute(fmt::format("INSERT INTO {} ({}) {}", target.sql(), names, select_in_order(server, source, names)));
+    server.execute(
+        fmt::format("INSERT INTO {} ({}) {}", target.sql(), names, select_in_order(server, source, names)));
 }
 
-std::string select_in_order(odbc::Connection& server, const odbc::TableName& table, std::string_view columns) {
+std::string select_in_order(odbc::Connection& server, const odbc::TableName& table,
+                            std::string_view columns) {
     const std::vector<odbc::Column> all = server.columns(table);
     const auto number = std::ranges::find_if(all, &odbc::Column::identity);
     return fmt::format("SELECT {} FROM {}{}", columns, table.sql(),

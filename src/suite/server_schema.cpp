@@ -97,12 +97,17 @@ std::string declaration(const Column& column) {
 class Indexes {
 public:
     Indexes(odbc::Connection& server, const odbc::TableName& table)
-        : server_(server), table_(table.sql()), definition_(find_definition(table.table).value_or(Definition())) {}
+        : server_(server),
+          table_(table.sql()),
+          definition_(find_definition(table.table).value_or(Definition())) {}
 
     void create(const Column& column) {
-        const auto is_on_it = [&](std::string_view key) { return text::equal_ignoring_case(server_name(key), column.name); };
+        const auto is_on_it = [&](std::string_view key) {
+            return text::equal_ignoring_case(server_name(key), column.name);
+        };
         if (!std::ranges::any_of(definition_.tags, is_on_it, &db::Tag::expression)) return;
-        server_.execute(fmt::format("CREATE {0}INDEX {1} ON {2} ({1})", is_on_it(definition_.primary_key()) ? "UNIQUE " : "",
+        server_.execute(fmt::format("CREATE {0}INDEX {1} ON {2} ({1})",
+                                    is_on_it(definition_.primary_key()) ? "UNIQUE " : "",
                                     odbc::identifier(column.name), table_));
     }
 
@@ -136,7 +141,10 @@ std::string server_name(std::string_view field) {
 }
 
 Column server_column(const db::Field& field) {
-    Column column{.name = server_name(field.name), .type = server_type(field.type), .size = field.width, .nullable = field.nullable};
+    Column column{.name = server_name(field.name),
+                  .type = server_type(field.type),
+                  .size = field.width,
+                  .nullable = field.nullable};
     if (column.type == SqlType::numeric) {
         column.places = field.decimals;
         column.size -= field.decimals > 0 ? 1 : 0;  // the point
@@ -159,7 +167,8 @@ db::Fields cursor_fields(std::string_view table, const std::vector<Column>& colu
         db::Field& field = fields.emplace_back(field_for(column, defined));
         field.name = text::lower(column.name);
         // A column may have no name, the name of another, or one that no field can have.
-        for (std::size_t number = fields.size(); !text::is_identifier(field.name) || !taken.insert(field.name).second;) {
+        for (std::size_t number = fields.size();
+             !text::is_identifier(field.name) || !taken.insert(field.name).second;) {
             field.name = fmt::format("exp_{}", number++);
         }
     }
@@ -172,7 +181,8 @@ const Column* find_column(const std::vector<Column>& columns, std::string_view n
     return found == columns.end() ? nullptr : &*found;
 }
 
-void create_server_table(odbc::Connection& server, const odbc::TableName& table, const std::vector<Column>& columns) {
+void create_server_table(odbc::Connection& server, const odbc::TableName& table,
+                         const std::vector<Column>& columns) {
     std::vector<std::string> declarations;
     std::ranges::transform(columns, std::back_inserter(declarations), declaration);
     server.execute(fmt::format("CREATE TABLE {} ({})", table.sql(), text::join(declarations, ", ")));
@@ -181,7 +191,8 @@ void create_server_table(odbc::Connection& server, const odbc::TableName& table,
     for (const Column& column : columns) indexes.create(column);
 }
 
-void upgrade_server_table(odbc::Connection& server, const odbc::TableName& table, const std::vector<Column>& wanted) {
+void upgrade_server_table(odbc::Connection& server, const odbc::TableName& table,
+                          const std::vector<Column>& wanted) {
     const std::vector<Column> present = server.columns(table);
     Indexes indexes(server, table);
     for (const Column& column : wanted) {
@@ -191,10 +202,12 @@ void upgrade_server_table(odbc::Connection& server, const odbc::TableName& table
             if (!column.is_writable()) continue;
             server.execute(fmt::format("ALTER TABLE {} ADD {}", table.sql(), declaration(column)));
             indexes.create(column);
-        } else if (const Column wide = widened(*found, column); wide.declared_type() != found->declared_type()) {
+        } else if (const Column wide = widened(*found, column);
+                   wide.declared_type() != found->declared_type()) {
             indexes.drop(column);
-            server.execute(fmt::format("ALTER TABLE {} ALTER COLUMN {} {} {}", table.sql(), odbc::identifier(wide.name),
-                                       wide.declared_type(), wide.nullable ? "NULL" : "NOT NULL"));
+            server.execute(fmt::format("ALTER TABLE {} ALTER COLUMN {} {} {}", table.sql(),
+                                       odbc::identifier(wide.name), wide.declared_type(),
+                                       wide.nullable ? "NULL" : "NOT NULL"));
             indexes.create(column);
         }
     }

@@ -26,7 +26,8 @@ const odbc::Column* find_column(const std::vector<odbc::Column>& columns, std::s
 /// Makes the empty table, with the indexes of the definition of that name if there is one.
 void create_server_table(odbc::Connection& server, const odbc::TableName& table,
                          const std::vector<odbc::Column>& columns);
-/// Adds the columns that the table lacks and widens those that are too narrow. Nothing is dropped or narrowed.
+/// Adds the columns that the table lacks and widens those that are too narrow. Nothing is dropped or
+/// narrowed.
 void upgrade_server_table(odbc::Connection& server, const odbc::TableName& table,
                           const std::vector<odbc::Column>& wanted);
 

@@ -25,6 +25,14 @@ db::Cursor* vmtabsql(runtime::Runtime& runtime, std::string_view name) {
     return vmtabini(runtime, name);
 }
 
+bool sqlzaloha(runtime::Runtime& runtime, int handle, std::string_view directory, std::string_view database) {
+    attempt([&] { runtime.files.make_directory(text::trim(directory)); });
+    return sql_attempt(runtime, [&] {
+        sql_connection(runtime, handle)
+            .execute("execute sqlzaloha ?, ?", {text::trim(directory), text::trim(database)});
+    });
+}
+
 bool sql_engine::open_database() {
     // The application object belongs to a higher layer, so it is reached by name.
     Object* oapp = runtime_.variables.object("oapp");
@@ -36,13 +44,18 @@ bool sql_engine::open_database() {
                             .password = text::trim(sql_password),
                             .trusted = sql_truscon};
 
-    if (!sql_attempt(runtime_, [&] { lnhandle = runtime_.service<odbc::Connections>().open(login); })) return false;
+    if (!sql_attempt(runtime_, [&] { lnhandle = runtime_.service<odbc::Connections>().open(login); }))
+        return false;
     if (loapphndl && oapp != nullptr) oapp->set_property("sqlhndl", lnhandle);
     return true;
 }
 
 sql_cursor::sql_cursor(runtime::Runtime& runtime, std::string alias, std::string table, int handle)
-    : alias(std::move(alias)), handle(handle), SelectCmd(whole_table(table)), runtime_(runtime), table_(std::move(table)) {
+    : alias(std::move(alias)),
+      handle(handle),
+      SelectCmd(whole_table(table)),
+      runtime_(runtime),
+      table_(std::move(table)) {
     expose("alias", this->alias);
     expose("SelectCmd", SelectCmd);
     expose("select_fetch", select_fetch);
@@ -62,7 +75,8 @@ db::Cursor& sql_cursor::open() {
     db::Session& session = runtime_.session();
     if (db::Cursor* in_use = session.find(alias)) return *in_use;
 
-    std::unique_ptr<db::Cursor> cursor = open_server_cursor(runtime_, {handle, table_, SelectCmd, parameters});
+    std::unique_ptr<db::Cursor> cursor =
+        open_server_cursor(runtime_, {handle, table_, SelectCmd, parameters});
     cursor->set_buffering(db::Buffering::optimistic_row);
     return session.adopt(alias, std::move(cursor));
 }

@@ -3,11 +3,12 @@
 #include "platform/odbc/connections.h"
 #include "platform/runtime/runtime.h"
 
-/// The suite's classes for SQL Server. One that answers with a flag writes the reason of a failure on the main
-/// window, which is the standard error of a run without a display.
+/// The suite's classes for SQL Server. One that answers with a flag writes the reason of a failure on the
+/// main window, which is the standard error of a run without a display.
 namespace virmo::suite {
 
-/// The open connection of that number. Throws the `odbc::ServerError` of a lost connection when there is none.
+/// The open connection of that number. Throws the `odbc::ServerError` of a lost connection when there is
+/// none.
 odbc::Connection& sql_connection(runtime::Runtime& runtime, int handle);
 
 /// Runs work on the server. False, with the reason on the main window, when it fails.
@@ -15,6 +16,10 @@ bool sql_attempt(runtime::Runtime& runtime, const std::function<void()>& work);
 
 /// The SQL-tables application: opens `master_proc` or `datazal` as `vmtabini` does, but selects nothing.
 db::Cursor* vmtabsql(runtime::Runtime& runtime, std::string_view name);
+
+/// Has the server back a database up into a directory, as the server sees it, through its stored procedure of
+/// this name. The directory is made first, as far as this workstation can.
+bool sqlzaloha(runtime::Runtime& runtime, int handle, std::string_view directory, std::string_view database);
 
 /// Opens connections.
 class sql_engine {
@@ -52,7 +57,8 @@ public:
     odbc::Tuple parameters;     ///< one for each "?" in it
     bool select_fetch = false;  ///< the host fetches anew after a save, so the saved row needs no refresh
 
-    /// Opens the cursor in the current data session, with optimistic row buffering, unless the alias is in use.
+    /// Opens the cursor in the current data session, with optimistic row buffering, unless the alias is in
+    /// use.
     bool autoopen();
     /// The same for a caller that wants the `Error`.
     db::Cursor& open();
@@ -82,7 +88,8 @@ private:
 /// Works on whole databases and tables of the server.
 class sql_prikaz_proc {
 public:
-    explicit sql_prikaz_proc(runtime::Runtime& runtime, int handle = 0) : sqlhndl(handle), runtime_(runtime) {}
+    explicit sql_prikaz_proc(runtime::Runtime& runtime, int handle = 0)
+        : sqlhndl(handle), runtime_(runtime) {}
 
     int sqlhndl;  ///< the connection to use
 
@@ -92,8 +99,8 @@ public:
     bool skontroluj_mdf(std::string_view modules = {});
 
     /// Copies all rows of one table into another, which is made when it is missing; both are named as
-    /// "database.dbo.table". In one transaction, the new rows take the place of those with the same primary or
-    /// parent key, or of all rows when the table has neither.
+    /// "database.dbo.table". In one transaction, the new rows take the place of those with the same primary
+    /// or parent key, or of all rows when the table has neither.
     bool sql_tvorinsert(std::string_view source, std::string_view target);
 
 private:

@@ -74,13 +74,16 @@ private:
 
 /// A second closing into the same archive must neither double its rows nor lose those that the first one
 /// took out of the company.
-void erase_replaced_rows(odbc::Connection& server, const odbc::TableName& source, const odbc::TableName& target,
-                         const std::vector<odbc::Column>& columns) {
+void erase_replaced_rows(odbc::Connection& server, const odbc::TableName& source,
+                         const odbc::TableName& target, const std::vector<odbc::Column>& columns) {
     const Definition table = find_definition(target.table).value_or(Definition());
-    const odbc::Column* key = find_column(columns, server_name(table.parent ? table.parent->field : table.primary_key()));
+    const odbc::Column* key =
+        find_column(columns, server_name(table.parent ? table.parent->field : table.primary_key()));
 
     std::string erase = "DELETE FROM " + target.sql();
-    if (key != nullptr) erase += fmt::format(" WHERE {0} IN (SELECT {0} FROM {1})", odbc::identifier(key->name), source.sql());
+    if (key != nullptr)
+        erase +=
+            fmt::format(" WHERE {0} IN (SELECT {0} FROM {1})", odbc::identifier(key->name), source.sql());
     server.execute(erase);
 }
 
@@ -128,7 +131,8 @@ bool sql_prikaz_proc::skontroluj_mdf(std::string_view modules) {
 
 bool sql_prikaz_proc::sql_tvorinsert(std::string_view source, std::string_view target) {
     return sql_attempt(runtime_, [&] {
-        copy_table(sql_connection(runtime_, sqlhndl), odbc::TableName::parse(source), odbc::TableName::parse(target));
+        copy_table(sql_connection(runtime_, sqlhndl), odbc::TableName::parse(source),
+                   odbc::TableName::parse(target));
     });
 }
 

@@ -21,9 +21,12 @@ struct ServerRoad : Test {
     }
 
     /// The first field of the rows that the opener gives.
-    std::vector<std::string> opened(const std::string& table, const std::string& field, std::optional<Value> key = {}) {
+    std::vector<std::string> opened(const std::string& table, const std::string& field,
+                                    std::optional<Value> key = {}) {
         OpenOptions options;
-        if (key) options = {.query = fmt::format("SELECT * FROM {} WHERE {} = ?", table, field), .parameters = {*key}};
+        if (key)
+            options = {.query = fmt::format("SELECT * FROM {} WHERE {} = ?", table, field),
+                       .parameters = {*key}};
         return lines_of(require_dbf(pc.runtime, table, options), field);
     }
     void make_file(const std::string& name) { pc.session.create_table(name, db::parse_fields("miestny L")); }
@@ -59,7 +62,8 @@ TEST_F(ServerRoad, CursorIsFetchedAnewOnlyForAnotherRequest) {
 
 TEST_F(ServerRoad, AnotherConnectionGetsNoCursorOfTheOldOne) {
     opened("partner", "partner");
-    company.server.create_database("INA").execute("CREATE TABLE partner (partner NCHAR(4)); INSERT INTO partner VALUES ('iná')");
+    company.server.create_database("INA").execute(
+        "CREATE TABLE partner (partner NCHAR(4)); INSERT INTO partner VALUES ('iná')");
     const odbc::Login login = company.server.login();
     const int own = pc.oapp.sqlhndl;
 
@@ -86,7 +90,8 @@ TEST_F(ServerRoad, RefusedQueryFallsBackToAFileAndARefusedReopeningSaysSo) {
     EXPECT_EQ(opendbf(pc.runtime, "osnova"), nullptr);
 
     EXPECT_THAT(pc.dialogs.lines, ElementsAre("nenasiel som tabulku doklady"));
-    EXPECT_THAT(pc.dialogs.texts(), ElementsAre("Chyba pri otvoreni tabulky - osnova\rprogram bude ukončený ..."));
+    EXPECT_THAT(pc.dialogs.texts(),
+                ElementsAre("Chyba pri otvoreni tabulky - osnova\rprogram bude ukončený ..."));
 }
 
 TEST_F(ServerRoad, LostConnectionNeverOpensAStaleFileInPlaceOfTheTable) {
@@ -114,8 +119,8 @@ TEST_F(ServerRoad, CodeWidthsAreTheServers) {
 TEST_F(ServerRoad, FailedConnectionIsReportedWithoutThePassword) {
     EXPECT_EQ(sql_pripoj(pc.runtime, company.server.login().server, "FIRMA", "virmo", "zlé-heslo"), -1);
 
-    EXPECT_THAT(pc.dialogs.messages,
-                ElementsAre(host::Message{"Chyba pripojenia na vzdialený SQL server...", 16, "SQL pripojenie"}));
+    EXPECT_THAT(pc.dialogs.messages, ElementsAre(host::Message{"Chyba pripojenia na vzdialený SQL server...",
+                                                               16, "SQL pripojenie"}));
     EXPECT_THAT(pc.dialogs.lines, ElementsAre(AllOf(HasSubstr("Login failed"), Not(HasSubstr("heslo")))));
 }
 
@@ -124,9 +129,12 @@ TEST(Zrusnull, BlanksNullsEverywhereAndRestructuresOnlyTheExportCopy) {
     test::Workstation pc(drives);
     for (const char* name : {"kopia", "ina"}) {
         const auto table = pc.session.create_table(
-            name, db::parse_fields("key_ C(10) NULL, n N(5,1) NULL, l L NULL, d D NULL, t T NULL, y Y NULL, f_timestam Q(8)"));
+            name,
+            db::parse_fields(
+                "key_ C(10) NULL, n N(5,1) NULL, l L NULL, d D NULL, t T NULL, y Y NULL, f_timestam Q(8)"));
         table->append_values(std::vector<Value>(6));
-        table->append({{"key_", "123456789_"}, {"d", Date(1900, 1, 2)}, {"t", DateTime(Date(1900, 1, 1), 10, 30)}});
+        table->append(
+            {{"key_", "123456789_"}, {"d", Date(1900, 1, 2)}, {"t", DateTime(Date(1900, 1, 1), 10, 30)}});
     }
 
     db::Cursor& copy = pc.session.open("kopia", db::Sharing::exclusive, "expsub");

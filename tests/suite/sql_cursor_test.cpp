@@ -15,10 +15,12 @@ using test::lines_of;
 /// The same table with each of the ways in which a row can be found again and a change to it seen.
 struct SqlCursor : TestWithParam<const char*> {
     SqlCursor() {
-        firma.execute(fmt::format("CREATE TABLE [ceny] ({}, [nazov] NCHAR(10), [cena] NUMERIC(8,2), [cas] DATETIME, [pozn] NTEXT)",
-                                  GetParam()));
+        firma.execute(fmt::format(
+            "CREATE TABLE [ceny] ({}, [nazov] NCHAR(10), [cena] NUMERIC(8,2), [cas] DATETIME, [pozn] NTEXT)",
+            GetParam()));
         for (const char* kod : {"A", "B"}) {
-            firma.execute("INSERT INTO ceny (kod, nazov, cena, cas) VALUES (?, ?, 1.5, ?)", {kod, "žĺtok", noon});
+            firma.execute("INSERT INTO ceny (kod, nazov, cena, cas) VALUES (?, ?, 1.5, ?)",
+                          {kod, "žĺtok", noon});
         }
         member.SelectCmd += " ORDER BY kod";
         member.open().set_buffering(db::Buffering::optimistic_table);
@@ -37,12 +39,14 @@ struct SqlCursor : TestWithParam<const char*> {
     odbc::Connection& firma = server.create_database("FIRMA");
     test::Drives drives;
     test::Workstation pc{drives};
-    sql_cursor member{pc.runtime, "ceny", "ceny", pc.runtime.service<odbc::Connections>().open(server.login("FIRMA"))};
+    sql_cursor member{pc.runtime, "ceny", "ceny",
+                      pc.runtime.service<odbc::Connections>().open(server.login("FIRMA"))};
 };
 
-INSTANTIATE_TEST_SUITE_P(Keys, SqlCursor,
-                         Values("id_riadok INTEGER IDENTITY PRIMARY KEY, f_timestamp ROWVERSION, kod NCHAR(2)",
-                                "kod NCHAR(2) PRIMARY KEY", "kod NCHAR(2)"));
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SqlCursor,
+    Values("id_riadok INTEGER IDENTITY PRIMARY KEY, f_timestamp ROWVERSION, kod NCHAR(2)",
+           "kod NCHAR(2) PRIMARY KEY", "kod NCHAR(2)"));
 
 TEST_P(SqlCursor, ChangesReachTheServerAtTheCommitAndTheRowsCanBeChangedAgain) {
     ceny().set({{"kod", "Č"}, {"cena", Value()}, {"pozn", "dlhá poznámka"}});
@@ -88,9 +92,10 @@ TEST_P(SqlCursor, RefusalIsError1526AndLeavesTheBuffer) {
 }
 
 struct WithKey : SqlCursor {};
-INSTANTIATE_TEST_SUITE_P(Keys, WithKey,
-                         Values("id_riadok INTEGER IDENTITY PRIMARY KEY, f_timestamp ROWVERSION, kod NCHAR(2)",
-                                "kod NCHAR(2) PRIMARY KEY"));
+INSTANTIATE_TEST_SUITE_P(
+    Keys, WithKey,
+    Values("id_riadok INTEGER IDENTITY PRIMARY KEY, f_timestamp ROWVERSION, kod NCHAR(2)",
+           "kod NCHAR(2) PRIMARY KEY"));
 
 TEST_P(WithKey, OverrideKeepsTheColleaguesOtherFieldsButCannotBringBackTheirRow) {
     ceny().set("cena", 3);

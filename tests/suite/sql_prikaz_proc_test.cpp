@@ -14,7 +14,8 @@ using test::lines_of;
 
 struct ServerTables : Test {
     std::unique_ptr<db::Cursor> look(const odbc::TableName& table) {
-        return open_server_cursor(pc.runtime, {commands.sqlhndl, table.table, "SELECT * FROM " + table.sql()});
+        return open_server_cursor(pc.runtime,
+                                  {commands.sqlhndl, table.table, "SELECT * FROM " + table.sql()});
     }
 
     test::SqlServer server;
@@ -31,7 +32,8 @@ TEST_F(ServerTables, EveryTableComesBackWithTheFieldsOfItsDefinition) {
         ASSERT_EQ(firma.has_table(table.name), lives_on_server(table)) << table.name;
         if (!lives_on_server(table)) continue;
         const auto cursor = look(table.name);
-        for (db::Field field : db::Schema(table.is_view() ? cursor->schema().fields() : table.fields).fields()) {
+        for (db::Field field :
+             db::Schema(table.is_view() ? cursor->schema().fields() : table.fields).fields()) {
             field.name = server_name(field.name);
             EXPECT_EQ(cursor->schema()[field.name], field) << table.name << '.' << field.name;
         }
@@ -46,12 +48,14 @@ TEST_F(ServerTables, CheckAddsAndWidensButKeepsRowsAndWiderColumns) {
     firma.execute("CREATE UNIQUE INDEX partner ON partner (partner)");
     firma.execute("INSERT INTO partner VALUES ('07', 'Mráz', 1.5)");
 
-    for (int run = 0; run < 2; ++run) ASSERT_TRUE(commands.skontroluj_mdf("u")) << PrintToString(pc.dialogs.lines);
+    for (int run = 0; run < 2; ++run)
+        ASSERT_TRUE(commands.skontroluj_mdf("u")) << PrintToString(pc.dialogs.lines);
 
     const std::vector<odbc::Column> columns = firma.columns("partner");
     EXPECT_EQ(columns[0].declared_type() + columns[1].declared_type() + columns[2].declared_type(),
               "NCHAR(4)NCHAR(200)NUMERIC(21,2)");
-    EXPECT_THAT(lines_of(*look("partner"), "partner, nazov, dlh, ico, caszmeny"), ElementsAre("07|Mráz|1.50||"));
+    EXPECT_THAT(lines_of(*look("partner"), "partner, nazov, dlh, ico, caszmeny"),
+                ElementsAre("07|Mráz|1.50||"));
     EXPECT_FALSE(odbc::accepted([&] { firma.execute("INSERT INTO partner (partner) VALUES ('07')"); }));
     EXPECT_EQ(look("dabacis")->count(db::where("alias", "PARTNER")), 1);
     EXPECT_FALSE(firma.has_table("skl_poh"));

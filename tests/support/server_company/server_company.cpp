@@ -41,7 +41,8 @@ void ServerCompany::enter(AppWorkstation& pc) {
 }
 
 std::vector<std::string> ServerCompany::lines(const std::string& select) {
-    return lines_of(*suite::open_server_cursor(administrator_.runtime, {.handle = handle_, .select = select}));
+    return lines_of(
+        *suite::open_server_cursor(administrator_.runtime, {.handle = handle_, .select = select}));
 }
 
 }  // namespace virmo::test

@@ -108,9 +108,11 @@ std::pair<Table, Table> read_index(Translator& translator, TokenReader& tokens) 
 
 void refuse_indexed(Database& database, const Table& table, const std::string& column) {
     const Value names[] = {table.name, table.schema, column};
-    const char* indexes = "SELECT 1 FROM pragma_index_list(?1, ?2) AS it, pragma_index_info(it.name, ?2) AS part "
-                          "WHERE part.name = ?3 COLLATE NOCASE";
-    if (!database.run(indexes, names).rows.empty()) throw Refusal{"42000", "An index depends on column " + column};
+    const char* indexes =
+        "SELECT 1 FROM pragma_index_list(?1, ?2) AS it, pragma_index_info(it.name, ?2) AS part "
+        "WHERE part.name = ?3 COLLATE NOCASE";
+    if (!database.run(indexes, names).rows.empty())
+        throw Refusal{"42000", "An index depends on column " + column};
 }
 
 void alter_column(Database& database, const Table& table, TokenReader& tokens) {
@@ -163,7 +165,8 @@ void create_index(Database& database, Translator& translator, TokenReader& token
     const char* unique = tokens.accept("UNIQUE") ? "UNIQUE" : "";
     tokens.expect("INDEX");
     const auto [index, table] = read_index(translator, tokens);
-    database.run(fmt::format("CREATE {} INDEX {} ON {} {}", unique, index.sql(), delimited_name(table.name), translator.clause()));
+    database.run(fmt::format("CREATE {} INDEX {} ON {} {}", unique, index.sql(), delimited_name(table.name),
+                             translator.clause()));
 }
 
 void drop_index(Database& database, Translator& translator, TokenReader& tokens) {
