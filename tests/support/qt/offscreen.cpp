@@ -4,12 +4,17 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <iostream>
 
 namespace virmo::test {
 
 void start_qt() {
     if (QCoreApplication::instance() != nullptr) return;
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        // The offscreen platform says this of nearly every window, which would bury a real warning.
+        if (!text.startsWith("This plugin does not support")) std::cerr << text.toStdString() << '\n';
+    });
 
     static int count = 1;
     static char name[] = "test";
