@@ -32,8 +32,8 @@ TEST_F(ServerTables, EveryTableComesBackWithTheFieldsOfItsDefinition) {
         ASSERT_EQ(firma.has_table(table.name), lives_on_server(table)) << table.name;
         if (!lives_on_server(table)) continue;
         const auto cursor = look(table.name);
-        for (db::Field field :
-             db::Schema(table.is_view() ? cursor->schema().fields() : table.fields).fields()) {
+        const db::Schema defined(table.is_view() ? cursor->schema().fields() : table.fields);
+        for (db::Field field : defined.fields()) {
             field.name = server_name(field.name);
             EXPECT_EQ(cursor->schema()[field.name], field) << table.name << '.' << field.name;
         }
