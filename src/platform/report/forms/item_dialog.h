@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/report/definition.h"
+
+class QWidget;
+
+namespace virmo::report {
+
+/// Lets a person change the properties of an item. False, with the item as it was, when they cancel.
+bool edit_item(Item& item, QWidget* parent);
+
+}  // namespace virmo::report
