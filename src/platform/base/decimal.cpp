@@ -48,6 +48,7 @@ std::optional<Units> try_shift(Units units, int digits) {
 }
 
 Units shifted(Units units, int digits) {
+    if (digits == 0) return units;
     const std::optional<Units> result = try_shift(units, digits);
     if (!result) overflow();
     return *result;
@@ -225,6 +226,9 @@ Decimal& Decimal::operator*=(const Decimal& other) {
 }
 
 int Decimal::compare(const Decimal& left, const Decimal& right) {
+    if (left.places_ == right.places_)
+        return left.units_ < right.units_ ? -1 : left.units_ > right.units_ ? 1 : 0;
+
     const int places = std::max(left.places_, right.places_);
     const std::optional<Units> first = try_shift(left.units_, places - left.places_);
     const std::optional<Units> second = try_shift(right.units_, places - right.places_);

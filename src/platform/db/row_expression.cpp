@@ -1,25 +1,11 @@
 #include "platform/db/row_expression.h"
 
+#include "platform/db/field_terms.h"
 #include "platform/db/session.h"
 
 namespace virmo::db {
-namespace {
 
 using expr::Syntax;
-
-class FieldTerm final : public expr::Term {
-public:
-    FieldTerm(const Row* const& row, std::size_t position) : row_(row), position_(position) {}
-
-    Value value() const override { return row_->value(position_); }
-    bool holds() const override { return row_->flag(position_); }
-
-private:
-    const Row* const& row_;
-    std::size_t position_;
-};
-
-}  // namespace
 
 class RowExpression::Names final : public expr::Scope {
 public:
@@ -38,7 +24,12 @@ public:
     }
 
     expr::TermPtr resolve(const Syntax& piece) override {
-        if (piece.kind == Syntax::Kind::name) return field(piece.names);
+        if (const std::optional<FieldPlace> place = own_field(piece)) return field_term(*place);
+        if (piece.kind == Syntax::Kind::operation) {
+            const std::optional<FieldPlace> place = own_field(piece.operands[0]);
+            return place ? field_comparison(piece, *place, environment_, *this) : nullptr;
+        }
+        if (piece.kind == Syntax::Kind::name) return field_of_alias(piece.names);
         if (piece.kind == Syntax::Kind::call && piece.names.size() == 1) return row_function(piece);
         return nullptr;
     }
@@ -46,11 +37,19 @@ public:
     Session* const session;
 
 private:
-    expr::TermPtr field(const std::vector<std::string>& names) {
-        if (sample_ && (names.size() == 1 || (names.size() == 2 && names[0] == alias_))) {
-            const std::optional<std::size_t> position = sample_->schema().find(names.back());
-            return position ? std::make_unique<FieldTerm>(row_, *position) : nullptr;
-        }
+    bool is_own(const std::vector<std::string>& names) const {
+        return sample_ && (names.size() == 1 || (names.size() == 2 && names[0] == alias_));
+    }
+
+    std::optional<FieldPlace> own_field(const Syntax& piece) const {
+        if (piece.kind != Syntax::Kind::name || !is_own(piece.names)) return std::nullopt;
+        const std::optional<std::size_t> position = sample_->schema().find(piece.names.back());
+        if (!position) return std::nullopt;
+        return FieldPlace{row_, sample_->schema(), *position};
+    }
+
+    expr::TermPtr field_of_alias(const std::vector<std::string>& names) {
+        if (is_own(names)) return nullptr;
         const Cursor* other = session != nullptr && names.size() == 2 ? session->find(names[0]) : nullptr;
         if (other == nullptr || !other->has(names[1])) return nullptr;
         // Looked up each time, since the alias may have been closed and opened again.

@@ -79,9 +79,7 @@ SourceSet Sources::read_by(const Syntax& expression) const {
 }
 
 expr::TermPtr Sources::resolve(const Syntax& piece) {
-    if (const std::optional<SourceField> field = field_of(piece)) {
-        return expr::make_term([field = *field] { return field.value(); });
-    }
+    if (const std::optional<SourceField> field = field_of(piece)) return field_term(field->place());
     if (const Source* subject = subject_of(piece)) {
         return expr::make_term([subject, deleted = calls(piece, "deleted")] {
             if (subject->row == nullptr) return Value();
@@ -91,6 +89,10 @@ expr::TermPtr Sources::resolve(const Syntax& piece) {
     if (piece.op == expr::Operator::in_list && piece.operands.size() == 2) {
         if (const auto subquery = subquery_of(piece.operands[1]))
             return membership(piece.operands[0], *subquery);
+    }
+    if (piece.kind == Syntax::Kind::operation) {
+        const std::optional<SourceField> field = field_of(piece.operands[0]);
+        return field ? field_comparison(piece, field->place(), session().environment(), *this) : nullptr;
     }
     if (const auto subquery = subquery_of(piece)) return single_value(*subquery);
     if (aggregate_of(piece))

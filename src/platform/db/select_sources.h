@@ -2,9 +2,9 @@
 
 #include <bitset>
 
+#include "platform/db/field_terms.h"
 #include "platform/db/select_syntax.h"
 #include "platform/db/session.h"
-#include "platform/expr/expression.h"
 
 namespace virmo::db::sql {
 
@@ -45,7 +45,7 @@ struct SourceField {
     std::size_t position;
 
     const Field& field() const { return source->cursor().schema()[position]; }
-    Value value() const { return source->row != nullptr ? source->row->value(position) : Value(); }
+    FieldPlace place() const { return {source->row, source->cursor().schema(), position}; }
 };
 
 /// Throws `type_mismatch`, as the operator does that a lookup by key stands in for.

@@ -4,6 +4,7 @@ namespace virmo::expr {
 
 void Variables::release(std::string_view name) {
     const auto found = entries_.find(name);
+    ++revision_;
     // Taken out first: the destructor of an object may use the variables.
     if (found != entries_.end()) entries_.extract(found);
 }
@@ -13,6 +14,7 @@ void Variables::release_all() {
 }
 
 void Variables::put(std::string_view name, Entry entry) {
+    ++revision_;
     std::swap(entries_[std::string(name)], entry);
 }
 

@@ -11,6 +11,8 @@ class Variables {
 public:
     bool exists(std::string_view name) const { return entries_.contains(name); }
     void release(std::string_view name);
+    /// Changes whenever a variable is set or released.
+    std::uint64_t revision() const { return revision_; }
     void release_all();
 
     /// Declares the variable when it does not exist.
@@ -50,6 +52,7 @@ private:
     Object* find_object(std::string_view name) const;
 
     text::NameMap<Entry> entries_;
+    std::uint64_t revision_ = 0;
 };
 
 }  // namespace virmo::expr
