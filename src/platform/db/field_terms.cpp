@@ -23,24 +23,30 @@ private:
     std::size_t position_;
 };
 
-/// What an operator gives when the field is below, equal to or above the other side.
+/// Where a field lies beside the other side of a comparison.
+enum Side { below, same, above, untold };
+
+/// Without branches, which the rows of a table would send either way at random.
+template <typename Number>
+Side side_of(Number field, Number other) {
+    return static_cast<Side>(static_cast<int>(field >= other) + static_cast<int>(field > other));
+}
+
 struct Outcomes {
     Operator op;
-    bool below;
-    bool same;
-    bool above;
+    std::array<bool, untold> by_side;
 
-    bool of(std::weak_ordering order) const { return order < 0 ? below : order > 0 ? above : same; }
+    bool ignores_order() const { return by_side[below] == by_side[above]; }
 };
 
 constexpr auto comparisons = std::to_array<Outcomes>({
-    {Operator::equal, false, true, false},
-    {Operator::exact_equal, false, true, false},
-    {Operator::not_equal, true, false, true},
-    {Operator::less, true, false, false},
-    {Operator::less_equal, true, true, false},
-    {Operator::greater, false, false, true},
-    {Operator::greater_equal, false, true, true},
+    {Operator::equal, {false, true, false}},
+    {Operator::exact_equal, {false, true, false}},
+    {Operator::not_equal, {true, false, true}},
+    {Operator::less, {true, false, false}},
+    {Operator::less_equal, {true, true, false}},
+    {Operator::greater, {false, false, true}},
+    {Operator::greater_equal, {false, true, true}},
 });
 
 /// The other side of a comparison, in the form in which a field stores it.
@@ -50,6 +56,7 @@ public:
     StoredForm(const Value& value, const FieldPlace& place, const Outcomes& outcomes) {
         const Field& field = place.schema[place.position];
         if (value.type() != field.value_type()) return;
+        position_ = place.position;
 
         if (field.type == FieldType::date) {
             kind_ = Kind::date;
@@ -57,28 +64,32 @@ public:
         } else if (value.is_number()) {
             kind_ = Kind::number;
             number_ = value.number();
-        } else if (field.type == FieldType::character && outcomes.below == outcomes.above) {
+            // Numbers with the same decimals compare fastest.
+            if (number_.places() < field.decimals)
+                attempt([&] { number_ = number_.rounded(field.decimals); });
+        } else if (field.type == FieldType::character && outcomes.ignores_order()) {
             take_text(value.text(), place.schema.code_page(), field.width,
                       outcomes.op == Operator::exact_equal);
         }
     }
 
-    /// How the field of the row compares with it; nothing when the bytes do not tell.
-    std::optional<std::weak_ordering> order(const Row& row, std::size_t position) const {
-        const std::string_view raw = row.raw(position);
-        switch (kind_) {
-            case Kind::none: break;
-            case Kind::number: return row.number(position) <=> number_;
-            case Kind::text: return raw.substr(0, bytes_.size()) <=> bytes_;
-            case Kind::date:
-                // The empty date has several spellings.
-                if (raw[0] > '0') return load_be<std::uint64_t>(raw.data()) <=> digits_;
-        }
-        return std::nullopt;
+    Side side_in(const Row& row) const {
+        if (kind_ == Kind::number) return number_side(row.number(position_));
+        if (kind_ == Kind::none) return untold;
+
+        const char* raw = row.raw(position_).data();
+        if (kind_ == Kind::text) return std::string_view(raw, bytes_.size()) == bytes_ ? same : above;
+        // The empty date has several spellings.
+        return raw[0] > '0' ? side_of(load_be<std::uint64_t>(raw), digits_) : untold;
     }
 
 private:
     enum class Kind { none, number, date, text };
+
+    Side number_side(const Decimal& field) const {
+        return field.places() == number_.places() ? side_of(field.units(), number_.units())
+                                                  : side_of(field, number_);
+    }
 
     void take_text(std::string_view content, const CodePage& code_page, std::size_t width, bool exact) {
         std::optional<std::string> bytes = code_page.try_encode(content);
@@ -89,6 +100,7 @@ private:
     }
 
     Decimal number_;
+    std::size_t position_ = 0;
     std::uint64_t digits_ = 0;
     std::string bytes_;
     Kind kind_ = Kind::none;
@@ -107,23 +119,22 @@ public:
           general_(std::move(general)) {}
 
     Value value() const override {
-        const std::optional<std::weak_ordering> found = order();
-        return found ? Value(outcomes_.of(*found)) : general_->value();
+        const Side found = side();
+        return found != untold ? Value(outcomes_.by_side[found]) : general_->value();
     }
     bool holds() const override {
-        const std::optional<std::weak_ordering> found = order();
-        return found ? outcomes_.of(*found) : general_->holds();
+        const Side found = side();
+        return found != untold ? outcomes_.by_side[found] : general_->holds();
     }
 
 private:
-    std::optional<std::weak_ordering> order() const {
+    Side side() const {
         if (revision_ != variables_.revision()) read_other_side();
         const Row* row = place_.row;
-        if (row == nullptr || (nullable_ && row->is_null(place_.position))) return std::nullopt;
-        return form_.order(*row, place_.position);
+        return row == nullptr || (nullable_ && row->is_null(place_.position)) ? untold : form_.side_in(*row);
     }
 
-    void read_other_side() const {
+    [[gnu::noinline]] void read_other_side() const {
         const Value* value = other_();
         form_ = value != nullptr ? StoredForm(*value, place_, outcomes_) : StoredForm();
         revision_ = variables_.revision();

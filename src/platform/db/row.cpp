@@ -15,11 +15,12 @@ bool is_unfilled(std::string_view raw) {
     return std::ranges::all_of(raw, [](char c) { return c == ' ' || c == '\0'; });
 }
 
-/// The number in a field that is written the usual way: blanks, a sign, at most 18 digits, the point in its
+/// The digits of a number that is written the usual way: blanks, a sign, at most 18 digits, the point in its
 /// place.
-std::optional<Decimal> plain_number(std::string_view raw, int decimals) {
+inline std::optional<std::int64_t> plain_units(std::string_view raw, int decimals) {
     const std::size_t point = decimals == 0 ? raw.size() : raw.size() - decimals - 1;
     std::size_t i = 0;
+    while (i + 4 < point && raw.substr(i, 4) == "    ") i += 4;
     while (i < raw.size() && raw[i] == ' ') ++i;
     const bool negative = i < point && raw[i] == '-';
     if (negative) ++i;
@@ -30,7 +31,7 @@ std::optional<Decimal> plain_number(std::string_view raw, int decimals) {
         if (i == point ? raw[i] != '.' : !text::is_digit(raw[i])) return std::nullopt;
         if (i != point) units = units * 10 + (raw[i] - '0');
     }
-    return Decimal::scaled(negative ? -units : units, decimals);
+    return negative ? -units : units;
 }
 
 Decimal with_at_least(const Decimal& number, int decimals) {
@@ -106,9 +107,9 @@ std::uint32_t Row::memo_block(std::size_t position) const {
     const std::string_view reference = raw(position);
     if (reference.size() == 4) return reference == "    " ? 0 : load_le<std::uint32_t>(reference.data());
     if (is_unfilled(reference)) return 0;
-    const std::optional<Decimal> block = plain_number(reference, 0);
+    const std::optional<std::int64_t> block = plain_units(reference, 0);
     if (!block) damaged(position);
-    return static_cast<std::uint32_t>(block->units());
+    return static_cast<std::uint32_t>(*block);
 }
 
 std::string_view Row::content(std::size_t position, std::string& memo_buffer) const {
@@ -147,9 +148,15 @@ Bytes Row::bytes(FieldRef field) const {
 }
 
 Decimal Row::number(FieldRef field) const {
-    const std::size_t position = typed(field, Type::number);
+    const std::size_t position = schema_->position(field);
     const Field& format = schema_->fields()[position];
-    const std::string_view bytes = raw(position);
+    if (format.type == FieldType::numeric && !flag_bit(schema_->place(position).null_bit)) {
+        if (const std::optional<std::int64_t> units = plain_units(raw(position), format.decimals)) {
+            return Decimal::scaled(*units, format.decimals);
+        }
+    }
+
+    const std::string_view bytes = raw(typed(position, Type::number));
     if (is_null(position)) return Decimal::scaled(0, format.decimals);
 
     switch (format.type) {
@@ -162,10 +169,9 @@ Decimal Row::number(FieldRef field) const {
                 format.decimals);
         default: break;
     }
-    if (const std::optional<Decimal> usual = plain_number(bytes, format.decimals)) return *usual;
-    const std::optional<Decimal> other = is_unfilled(bytes) ? 0 : Decimal::parse(until_nul(bytes));
-    if (!other) damaged(position);
-    return with_at_least(*other, format.decimals);
+    const std::optional<Decimal> written = is_unfilled(bytes) ? 0 : Decimal::parse(until_nul(bytes));
+    if (!written) damaged(position);
+    return with_at_least(*written, format.decimals);
 }
 
 bool Row::flag(FieldRef field) const {

@@ -17,7 +17,7 @@ bool calls(const Syntax& piece, std::string_view function) {
 }  // namespace
 
 Source::Source(const Context& context, const From& from)
-    : from(from), cursor_(context.session.find(from.name)) {
+    : from(from), cursor_(context.table != nullptr ? context.table : context.session.find(from.name)) {
     if (cursor_ != nullptr && (context.view == nullptr || cursor_->origin() != context.view)) return;
     opened_ = context.session.open_private(from.name);
     cursor_ = opened_.get();

@@ -17,6 +17,8 @@ struct Context {
     const Sources* outer = nullptr;
     /// The view that is being fetched. Its alias does not hide a table of the same name from it.
     const Origin* view = nullptr;
+    /// The one table of a view that writes back, whatever has its name by now.
+    Cursor* table = nullptr;
 };
 
 /// A table of the FROM clause, and its row in the combination that is being looked at.

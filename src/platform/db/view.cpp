@@ -20,7 +20,7 @@ public:
         : session_(session), statement_(parse_statement(statement)) {
         const Override deeper = nested();
         if (shows_rows_of_one_source(statement_)) tie_to_table();
-        first_result_ = execute({.session = session_, .view = this}, statement_);
+        first_result_ = run();
     }
 
     Fields fields() const {
@@ -33,8 +33,7 @@ public:
 
     void fetch(const Sink& sink) override {
         const Override deeper = nested();
-        const Result result = first_result_ ? *std::exchange(first_result_, {})
-                                            : execute({.session = session_, .view = this}, statement_);
+        const Result result = first_result_ ? *std::exchange(first_result_, {}) : run();
         if (!table_) return result.deliver(sink);
 
         std::vector<RecordNumber> records;
@@ -65,6 +64,10 @@ public:
     }
 
 private:
+    Result run() const {
+        return execute({.session = session_, .view = this, .table = table_.get()}, statement_);
+    }
+
     /// Ends a view that reads itself.
     Override<int> nested() const {
         int& nesting = session_.environment().nesting;
