@@ -43,6 +43,16 @@ Value ehelpweb(runtime::Runtime& runtime, Arguments arguments) {
     return !site.empty() && runtime.programs.open_document(site + "/help/" + page);
 }
 
+/// Closes the forms first, because `koniec` would close one of them instead of ending. A form that refuses
+/// keeps the program running.
+Value vmshutdown(runtime::Runtime& runtime) {
+    while (runtime::Form* form = runtime.active_form()) {
+        form->request_close();
+        if (runtime.active_form() == form) return false;
+    }
+    return runtime.session().evaluate("oapp.koniec(.T., .T.)");
+}
+
 }  // namespace
 
 void register_stand_ins(runtime::Runtime& runtime) {
@@ -52,7 +62,7 @@ void register_stand_ins(runtime::Runtime& runtime) {
         {"q_winxasc", [](Arguments arguments) { return text::unaccented(argument(arguments, 0).text()); }},
         {"e_errhand", [&](Arguments arguments) { return e_errhand(runtime, arguments); }},
         {"ehelpweb", [&](Arguments arguments) { return ehelpweb(runtime, arguments); }},
-        {"vmshutdown", [&](Arguments) { return runtime.session().evaluate("oapp.koniec(.T., .T.)"); }},
+        {"vmshutdown", [&](Arguments) { return vmshutdown(runtime); }},
         {"onshutdown", [&](Arguments) { return runtime.session().evaluate("oapp.koniec(.T.)"); }},
     };
     for (const auto& [name, program] : programs) {

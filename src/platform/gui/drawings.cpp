@@ -29,7 +29,7 @@ const text::NameMap<std::vector<Stroke>>& drawings() {
     static const Stroke page{area, white, {3, 1, 10, 1, 13, 4, 13, 15, 3, 15}};
     static const Stroke disk{area, grey, {1, 5, 15, 5, 15, 11, 1, 11}};
     static const Stroke lamp{line, green, {11, 8, 13, 8}};
-    static const std::vector<Stroke> pdf{page, {line, red, {5, 12, 8, 5, 11, 12, 6, 10}}};
+    static const std::vector<Stroke> pdf{page, {area, red, {1, 8, 11, 8, 11, 12, 1, 12}}};
     static const std::vector<Stroke> letter{{area, white, {1, 3, 15, 3, 15, 13, 1, 13}},
                                             {line, blue, {2, 4, 8, 9, 14, 4}}};
     static const std::vector<Stroke> diskette{{area, blue, {2, 2, 12, 2, 14, 4, 14, 14, 2, 14}},

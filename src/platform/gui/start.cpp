@@ -1,6 +1,8 @@
 #include "platform/gui/start.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <array>
 #include <clocale>
 #include <iostream>
@@ -18,6 +20,10 @@ protected:
         // Qt takes over the user's locale, but numbers in files and statements must keep their point.
         std::setlocale(LC_NUMERIC, "C");
         QApplication::setQuitOnLastWindowClosed(false);
+        // For the texts that Qt brings itself, such as the shortcut menu of a text box.
+        if (slovak_.load("qtbase_sk", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            QApplication::installTranslator(&slovak_);
+        }
     }
 
 private:
@@ -25,6 +31,7 @@ private:
     std::array<char*, 4> arguments_{words_[0].data(), words_[1].data(), words_[2].data(), nullptr};
     int count_ = 3;
     QApplication application_{count_, arguments_.data()};
+    QTranslator slovak_;
 };
 
 class StartedDialogs final : Toolkit, public WindowDialogs {

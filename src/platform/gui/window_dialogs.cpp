@@ -63,6 +63,14 @@ MainWindow* main_window() {
     return nullptr;
 }
 
+QList<QUrl> drive_roots(const host::Files& files) {
+    QList<QUrl> roots;
+    for (const char drive : files.drives()) {
+        roots.append(QUrl::fromLocalFile(to_qt(files.native(fmt::format("{}:\\", drive)))));
+    }
+    return roots;
+}
+
 void hide_after(QWidget& window, std::optional<host::Milliseconds> time) {
     if (time) QTimer::singleShot(*time, Qt::PreciseTimer, &window, &QWidget::hide);
 }
@@ -165,6 +173,8 @@ std::optional<std::string> WindowDialogs::pick(QFileDialog& picker, const std::s
     picker.setLabelText(QFileDialog::FileType, "Typ:");
     picker.setLabelText(QFileDialog::Accept, "Vybrať");
     picker.setLabelText(QFileDialog::Reject, "Zrušiť");
+    picker.setViewMode(QFileDialog::List);
+    picker.setSidebarUrls(drive_roots(files_));
     const bool can_start = !start.empty() && files_.is_directory(start);
     picker.setDirectory(to_qt(files_.native(can_start ? start : files_.current_directory())));
 
