@@ -49,6 +49,13 @@ public:
     }
 
     void extract(std::uint64_t index, host::Replacement& target) const {
+        zip_stat_t facts{};
+        require(zip_stat_index(zip_.get(), index, 0, &facts) == 0);
+        // Left to find this out itself, the library would leak the entry.
+        if (zip_compression_method_supported(facts.comp_method, 0) == 0 ||
+            zip_encryption_method_supported(facts.encryption_method, 0) == 0)
+            fail(Errc::unsupported, "{} in {} is packed in an unknown way", name(index), path_);
+
         const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> entry(
             zip_fopen_index_encrypted(zip_.get(), index, 0, password()), zip_fclose);
         require(entry != nullptr);
@@ -60,8 +67,6 @@ public:
             target.append(std::string_view(piece).substr(0, got));
             size += got;
         }
-        zip_stat_t facts{};
-        require(zip_stat_index(zip_.get(), index, 0, &facts) == 0);
         if (size != facts.size) fail(Errc::damaged_file, "{} in {} is damaged", name(index), path_);
     }
 
