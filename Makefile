@@ -3,12 +3,18 @@
 SOURCES = $(shell find src tests bench fuzz examples -name '*.cpp' -o -name '*.h')
 FUZZ_SECONDS ?= 60
 
-.PHONY: all test bench sanitize fuzz lint format check-format clean
+.PHONY: all demo test bench sanitize fuzz lint format check-format clean
 
 all:
 	tools/install-packages build
 	cmake --preset release
 	cmake --build --preset release
+
+demo:
+	tools/install-packages build
+	cmake --preset release
+	cmake --build --preset release --target QRABVOL sample_installation
+	examples/demo
 
 test:
 	tools/install-packages build test

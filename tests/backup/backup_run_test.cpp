@@ -1,0 +1,233 @@
+#include <filesystem>
+#include <set>
+
+#include "backup_fixture.h"
+#include "support/process.h"
+
+namespace virmo::backup {
+namespace {
+
+using namespace testing;
+
+class BackupRun : public SmallCompany {
+protected:
+    /// Whether the target holds all live rows, unpacked if need be.
+    bool target_is_complete() {
+        std::string copies = "D:\\ZALOHA";
+        if (engine->lcipak) {
+            const auto reader = make_engine();
+            reader->lzip = engine->lzip;
+            reader->cadrdirpak = copies;
+            if (!reader->rozpakcab()) return false;
+            copies = reader->cadrrozpak;
+        }
+        bool complete = false;
+        attempt([&] {
+            complete = rows_of(copies + "\\partner") == Names{"P1|Platí včas", "P2|"} &&
+                       rows_of(copies + "\\doklady", "pdoklad") == Names{"D1", "D2", "D3"} &&
+                       rows_of(copies + "\\riadky") == Names{"D1|1.00", "D2|2.00"};
+        });
+        return complete;
+    }
+};
+
+TEST_F(BackupRun, PlainRunReplacesTheTargetsFilesByCopiesAndAMarker) {
+    for (const char* old : {"old.dbf", "work.tmp", "sub/kept.txt", "._ABCDEFGH1"})
+        test::write_file(installation.drives / "d/ZALOHA/" + old, "old");
+    Names told;
+    engine->host.after_table_export = [&](const std::string& alias) { told.push_back(alias); };
+    pc.oapp.cusername = "jana";
+
+    ASSERT_TRUE(engine->zalohadat());
+
+    EXPECT_TRUE(target_is_complete());
+    EXPECT_THAT(names_in("D:\\ZALOHA"), ElementsAre("DATZAL.MEM", "DOKLADY.DBF", "PARTNER.DBF", "PARTNER.FPT",
+                                                    "RIADKY.DBF", "WORK.TMP"));
+    EXPECT_EQ(test::read_tree(installation.drives / "d/ZALOHA").size(), 7U)
+        << "and the one in the sub-directory";
+    EXPECT_EQ(marker(),
+              (Marker{.datzal = Date(2025, 3, 12), .datcas = "10:30:00", .datpno = true, .datuse = "jana"}));
+    EXPECT_THAT(told, ElementsAre("PARTNER", "CHYBA", "DOKLADY", "RIADKY"));
+    EXPECT_EQ(engine->progress.nteplomer.get(), 4);
+    EXPECT_THAT(pc.session.aliases(), ElementsAre("datalist"));
+    EXPECT_THAT(pc.dialogs.messages, IsEmpty());
+}
+
+TEST_F(BackupRun, AFilterOnAnOpenTableLosesNoRows) {
+    pc.session.open("doklady").set_filter("pdoklad = 'D2'");
+
+    ASSERT_TRUE(engine->zalohadat());
+
+    EXPECT_TRUE(target_is_complete());
+}
+
+TEST_F(BackupRun, PackedRunLeavesOnlyVolumesAndTakesTheApplicationsSettingsFiles) {
+    for (const char* file : {"FIRMA.INI", "MZDYINI.INI", "SKLADINI.INI"}) pc.files.write(file, "x");
+    set_template({{{"alias", "DOKLADY"}, {"trieda", "S"}}});
+    engine->lcipak = engine->lzalohaini = true;
+    engine->ctypapl = "S";
+
+    for (int run = 0; run < 2; ++run) ASSERT_TRUE(engine->zalohadat());
+
+    EXPECT_THAT(names_in("D:\\ZALOHA"), ElementsAre("DATZAL.MEM", "FIRMA_1.CAB"));
+    EXPECT_TRUE(marker()->datpak);
+    test::output_of(
+        {"cabextract", "-d", installation.drives / "d/out", installation.drives / "d/ZALOHA/firma_1.cab"});
+    EXPECT_THAT(names_in("D:\\out"), ElementsAre("DOKLADY.DBF", "FIRMA.INI", "SKLADINI.INI"));
+    EXPECT_EQ(test::read_tree(installation.drives / "d/out"),
+              test::read_tree(installation / "FIRMA/TEMP/ZAZAL"));
+}
+
+TEST_F(BackupRun, WholeDirectoryRunPacksTheFilesAsTheyAreAndLeavesTheStagingDirectoryAlone) {
+    test::write_file(installation / "FIRMA/LOG/a.txt", "log");
+    const auto before = live_files();
+    engine->lbackup = true;
+
+    ASSERT_TRUE(engine->zalohadat());
+    EXPECT_TRUE(marker()->datbac && marker()->datpak);
+    test::output_of(
+        {"cabextract", "-d", installation.drives / "d/cab", installation.drives / "d/ZALOHA/firma_1.cab"});
+    EXPECT_EQ(test::read_tree(installation.drives / "d/cab").size(), before.size() - 1)
+        << "no sub-directories";
+
+    engine->lzip = true;
+    engine->cpasszip = "heslo";
+    ASSERT_TRUE(engine->zalohadat());
+    EXPECT_EQ(marker()->datcry, "Y");
+    test::output_of({"7z", "x", "-pheslo", "-o" + installation.drives / "d/zip",
+                     installation.drives / "d/ZALOHA/firma.zip"});
+    EXPECT_EQ(test::read_tree(installation.drives / "d/zip"), before);
+
+    engine->lbackup = false;
+    EXPECT_TRUE(engine->zalohadat());
+    EXPECT_EQ(live_files(), before);
+}
+
+TEST_F(BackupRun, ADirectoryWithLiveDataIsRefusedAndNothingIsDeleted) {
+    ASSERT_TRUE(engine->zalohadat());
+    std::filesystem::create_directory_symlink(installation / "FIRMA", installation.drives / "d/link");
+    pc.files.write("C:\\VIRMO\\firmy.mem", "list");
+    const auto before = std::tuple(live_files(), names_in("C:\\VIRMO"), names_in("D:\\ZALOHA"));
+
+    for (const char* live :
+         {"C:\\VIRMO\\FIRMA", "c:/virmo/firma", "D:\\LINK", "C:\\VIRMO", "C:\\VIRMO\\X\\..", ""}) {
+        for (const int role : {0, 1, 2}) {
+            engine = make_engine();
+            engine->lcipak = role > 0;
+            (role == 2 ? engine->cadrzdroj : engine->cadrzaloha) = live;
+            EXPECT_FALSE(engine->zalohadat()) << live << role;
+        }
+    }
+    EXPECT_THAT(pc.dialogs.texts(), AllOf(SizeIs(18), Each(HasSubstr("obsahuje aktuálne údaje"))));
+
+    engine = make_engine();
+    engine->lcipak = true;
+    engine->cadrzdroj = engine->cadrzaloha;
+    EXPECT_FALSE(engine->zalohadat()) << "packing would empty its own source";
+    EXPECT_EQ(std::tuple(live_files(), names_in("C:\\VIRMO"), names_in("D:\\ZALOHA")), before);
+}
+
+TEST_F(BackupRun, ATargetThatCannotBeMadeStopsThisRunAndTheNext) {
+    ASSERT_TRUE(engine->zalohadat());
+    engine->cadrzaloha = "x:\\zaloha";
+    EXPECT_FALSE(engine->zalohadat());
+    EXPECT_THAT(
+        pc.dialogs.messages,
+        ElementsAre(host::Message{"Nie je možné vytvoriť adresár X:\\ZALOHA\r\nOperácia bude prerušená...",
+                                  16, "Kontrola adresára"}));
+
+    engine->cadrzaloha = "D:\\ZALOHA";
+    EXPECT_FALSE(engine->zalohadat());
+    EXPECT_TRUE(marker() && target_is_complete());
+}
+
+TEST_F(BackupRun, ASecondRunCannotEmptyTheDirectoriesOfOneUnderWay) {
+    const auto other = make_engine();
+    engine->lcipak = other->lcipak = true;
+    other->cadrzaloha = "D:\\OTHER";
+    engine->host.after_table_export = [&](const std::string& alias) {
+        if (alias != "DOKLADY") return;
+        runtime::PrivateSession session(pc.runtime);
+        const runtime::SessionGuard guard(pc.runtime, session);
+        EXPECT_FALSE(other->zalohadat());
+    };
+
+    EXPECT_TRUE(engine->zalohadat());
+    EXPECT_TRUE(target_is_complete());
+}
+
+TEST_F(BackupRun, ATableThatCannotBeReadGivesAMessageAndNoMarker) {
+    ASSERT_TRUE(engine->zalohadat());
+    {
+        test::Workstation colleague(installation.drives);
+        colleague.session.open("FIRMA\\doklady", db::Sharing::exclusive);
+
+        engine->lcipak = true;
+        EXPECT_FALSE(engine->zalohadat());
+        EXPECT_TRUE(marker()) << "a packed run fails before it touches the last backup";
+        engine->lbackup = true;
+        EXPECT_FALSE(engine->zalohadat());
+        EXPECT_FALSE(marker());
+    }
+    engine = make_engine();
+    ASSERT_TRUE(engine->zalohadat());
+    const std::string table = pc.files.read("doklady.dbf");
+    pc.files.write("doklady.dbf", table.substr(0, table.size() - 10));
+
+    EXPECT_FALSE(engine->zalohadat());
+    EXPECT_FALSE(marker());
+    EXPECT_THAT(pc.dialogs.texts(), AllOf(SizeIs(3), Each(ContainsRegex("nepodarilo.*(doklady|DOKLADY)"))));
+}
+
+TEST_F(BackupRun, WhicheverWriteFailsAMarkerMeansACompleteBackupAndTheNextRunSucceeds) {
+    using Fault = test::FaultyDisk::Fault;
+    const auto before = live_files();
+    for (const Fault fault : {Fault::once, Fault::from_then_on}) {
+        for (const int packing : {0, 1, 2}) {
+            const auto run = [&] {
+                engine = make_engine();
+                engine->lcipak = packing > 0;
+                engine->lzip = packing == 2;
+                return engine->zalohadat();
+            };
+            ASSERT_TRUE(run());
+            for (int n = 1; n == 1 || pc.disk.struck(); ++n) {
+                SCOPED_TRACE(fmt::format("packing {}, change {}", packing, n));
+                pc.dialogs.messages.clear();
+                pc.disk.plan(fault, n);
+                const bool succeeded = run();
+                pc.disk.heal();
+
+                ASSERT_EQ(succeeded, pc.dialogs.messages.empty());
+                ASSERT_TRUE(marker() ? target_is_complete() : !succeeded);
+                ASSERT_EQ(live_files(), before);
+                ASSERT_TRUE(run() && marker() && target_is_complete());
+            }
+        }
+    }
+}
+
+TEST_F(BackupRun, EverythingIsOnTheDiskBeforeTheMarker) {
+    for (const bool packed : {false, true}) {
+        const std::string target = installation.drives / "d/ZALOHA";
+        std::set<std::string> unsynced;
+        int markers = 0;
+        pc.disk.on_change = [&](std::string_view change, const std::string& path) {
+            if (!path.starts_with(target)) return;
+            if (change == "rename" && path.ends_with("DATZAL.MEM")) {
+                ++markers;
+                EXPECT_THAT(unsynced, IsEmpty()) << packed;
+            }
+            if (change == "sync") unsynced.erase(path);
+            if (change == "write") unsynced.insert(path);
+            if (change == "rename" || (change == "create" && path.ends_with(".cab"))) unsynced.insert(target);
+        };
+        engine->lcipak = packed;
+        EXPECT_TRUE(engine->zalohadat());
+        EXPECT_EQ(markers, 1);
+        pc.disk.on_change = {};
+    }
+}
+
+}  // namespace
+}  // namespace virmo::backup

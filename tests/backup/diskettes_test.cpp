@@ -1,0 +1,86 @@
+#include "backup/diskettes.h"
+
+#include <random>
+
+#include "backup_fixture.h"
+#include "diskette_box.h"
+
+namespace virmo::backup {
+namespace {
+
+using namespace testing;
+using host::Button;
+
+/// The company's tables pack into three volumes.
+class Diskettes : public SmallCompany {
+protected:
+    Diskettes() {
+        std::string bytes(3'000'000, '\0');
+        std::ranges::generate(bytes, std::mt19937());
+        pc.session.create_table("chyba", db::parse_fields("obsah W"))->append({{"obsah", Bytes{bytes}}});
+        engine->cadrzaloha = "A:\\ZALOHA";
+    }
+
+    /// Its number, "+" when another follows, and its list of files.
+    std::string label_of(int diskette) {
+        box.insert(diskette);
+        const std::optional<Marker> found = read_marker(pc.files, "A:\\ZALOHA\\DATZAL.MEM");
+        if (!found) return "none";
+        return found->datcdi + (found->datnex ? "+ " : " ") +
+               text::join(rows_of("A:\\ZALOHA\\data.inf", "subor, disk"), " ");
+    }
+
+    DisketteBox box{installation.drives, pc};
+};
+
+TEST_F(Diskettes, EachGetsOneVolumeItsMarkerAndItsList) {
+    engine->cmenocab = "tmpsro";
+    pc.dialogs.on_message = [&](const host::Message&) { box.insert_next(); };
+
+    ASSERT_TRUE(engine->zalohadat());
+
+    EXPECT_THAT(pc.dialogs.texts(),
+                ElementsAre("Vložte do mechaniky A disketu,\n\rktorú označte ako záložnú disketu č. 2",
+                            EndsWith("3")));
+    EXPECT_EQ(label_of(3), "3 TMPSRO_3.CAB|3");
+    EXPECT_EQ(label_of(2), "2+ TMPSRO_2.CAB|2");
+    EXPECT_EQ(label_of(1), "1+ TMPSRO_1.CAB|1");
+    EXPECT_THAT(rows_of("A:\\ZALOHA\\data.inf", "velkost"), ElementsAre("1400000"));
+    EXPECT_TRUE(pc.files.read("A:\\ZALOHA\\TMPSRO_1.CAB") == pc.files.read("TEMP\\ZAPAK\\tmpsro_1.cab"));
+    EXPECT_THAT((Names{next_diskette("9"), next_diskette("*")}), ElementsAre("*", "1"));
+}
+
+TEST_F(Diskettes, AnUnusableDisketteIsAskedAboutAndCancelFailsTheRun) {
+    const std::function<void()> person[] = {
+        [] {},  // leaves the first one in
+        [&] { box.eject(); },
+        [&] { box.insert(2), pc.files.make_directory("A:\\tmp"); },
+        [] {},
+    };
+    pc.dialogs.on_message = [&, step = 0](const host::Message&) mutable { person[step++](); };
+    pc.dialogs.answers = {Button::ok, Button::retry, Button::retry, Button::cancel};
+
+    EXPECT_FALSE(engine->zalohadat());
+
+    EXPECT_THAT(pc.dialogs.texts(),
+                ElementsAre(_, HasSubstr("A už patrí k tejto zálohe."), HasSubstr("A chýba alebo je vadná."),
+                            HasSubstr("A je chránená proti zápisu.")));
+    EXPECT_EQ(label_of(1), "1+ FIRMA_1.CAB|1");
+    EXPECT_EQ(label_of(2), "none");
+}
+
+TEST_F(Diskettes, AFileTooLargeOrNobodyToChangeThemFailsTheRun) {
+    engine->lzip = true;
+    EXPECT_FALSE(engine->zalohadat());
+    EXPECT_THAT(pc.dialogs.texts(), ElementsAre("Veľkosť súboru FIRMA.ZIPpresahuje kapacitu diskety, "
+                                                "zazálohovať na disketu nie je možné..."));
+    EXPECT_EQ(label_of(1), "none");
+
+    engine->lzip = false;
+    pc.dialogs.person_present = false;
+    EXPECT_FALSE(engine->zalohadat());
+    EXPECT_EQ(label_of(1), "1+ FIRMA_1.CAB|1");
+}
+
+}  // namespace
+}  // namespace virmo::backup
