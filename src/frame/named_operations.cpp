@@ -32,6 +32,8 @@ void startapp::expose_operations() {
     const auto offer = [this](std::string_view name, auto call) { expose_method(name, routine(call)); };
 
     offer("setup", [this](Passed) { setup(); });
+    // The suite's programs call it at their end; the shut-down leaves it nothing to do.
+    offer("cleanup", [](Passed) { return true; });
 
     offer("login", [this](Passed) { return login(); });
     offer("dopredstart", [this](Passed) { dopredstart(); });

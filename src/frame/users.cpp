@@ -75,6 +75,7 @@ db::Cursor& publish(db::Session& session, std::string_view alias, std::unique_pt
 
 std::string user_element(const db::Row& user) {
     const auto content = [&](std::string_view field) { return e_strconvutf8(user.text(field)); };
+    const auto needs_escapes = [&](std::string_view field) { return content(field) != user.trimmed(field); };
     const std::pair<std::string_view, std::string> children[] = {
         {"name", content("meno")},
         {"username", content("username")},
@@ -82,7 +83,7 @@ std::string user_element(const db::Row& user) {
         {"access", content("pristup")},
         {"accessapl", content("cpristapl")},
         {"termserv", user.flag("termsrv") ? "0" : "1"},  // this way round: the readers expect it
-        {"language", user.trimmed("jazyk") == content("jazyk") ? user.text("jazyk") : content("jazyk")},
+        {"language", needs_escapes("jazyk") ? content("jazyk") : user.text("jazyk")},  // with its blanks
         {"e_mail", content("e_mail")},
         {"phone", content("telefon")},
     };
