@@ -89,8 +89,10 @@ void assign_element(expr::Variables& variables, const Subscripted& element, Valu
 }
 
 void apply_settings(std::string_view bytes, expr::Variables& variables) {
-    for (const std::string& line : text::lines(CodePage::windows().decode(bytes)))
-        apply_line(line, variables);
+    for (const std::string& line : text::lines(CodePage::windows().decode(bytes))) {
+        // A number beyond all range spoils only its own line.
+        attempt([&] { apply_line(line, variables); });
+    }
 }
 
 std::string settings_line(std::string_view name, const Value& value) {

@@ -46,6 +46,7 @@ TEST(SettingsFile, OnlyLiteralsOfTheRightTypeReachVariablesThatExist) {
 
     apply_settings(
         "e_rok = '1999'\r\ne_rok = 1+1\r\ne_rok 7\r\ne_zadr = 'a'+'b'\r\ne_zadr = SYS(5)\r\ne_zadr = '\r\n"
+        "e_rok = 2e40\r\n"
         "E_JAZYK = 'CZ'\r\ne_nova = 1\r\nceny(3,1) = 1\r\ninde(1) = 1\r\nceny(2,1) = 'x'\nceny(2)=1.5\n"
         "\tE_ZPAK=.t.",
         variables);
