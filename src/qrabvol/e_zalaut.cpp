@@ -1,13 +1,18 @@
 #include "qrabvol/e_zalaut.h"
 
 #include "frame/company_list.h"
+#include "frame/server_road.h"
+#include "frame/sql_helpers.h"
 #include "frame/startapp.h"
+#include "suite/sql_engine.h"
 
 namespace virmo::qrabvol {
 namespace {
 
 // The values of `e_zozn`.
 constexpr int by_weekday = 2, by_day_of_month = 3;
+// The value of `nsql` in the company list.
+constexpr int on_sql_server = 2;
 
 std::string rotation_suffix(const Decimal& rotation, Date today) {
     if (rotation == by_weekday) return fmt::format(".{}", today.weekday());
@@ -60,14 +65,26 @@ bool e_zalaut::find_company(const std::string& key) {
     const std::optional<db::Row> company = listed_company(runtime(), key);
     runtime().variables.set("druc", company && company->trimmed("druh") == "J" ? "J" : "P");
     frame::oapp(runtime()).lsql = false;
-    return company.has_value();
+    return company && (company->integer("nsql") != on_sql_server || connect(*company));
+}
+
+bool e_zalaut::connect(const db::Row& company) {
+    expr::Variables& variables = runtime().variables;
+    cdatabase_ = company.trimmed("adresar");
+    lsqlbackup_ = variables.flag("e_zsql");
+    const int handle = frame::sql_pripoj(runtime(), company.trimmed("sqlserver"), cdatabase_,
+                                         company.trimmed("sqluser"), company.trimmed("sqlpass"));
+    variables.set("nsqlhandle", handle);
+    variables.set("lgnowait", true);
+    frame::oapp(runtime()).lsql = handle > 0;
+    return handle > 0;
 }
 
 std::string e_zalaut::target_for(const std::string& key) const {
     const expr::Variables& settings = runtime().variables;
-    return fmt::format("{}:\\{}\\{}{}", text::left(settings.text("e_zdisk"), 1),
-                       text::trim(settings.text("e_zadr")), key,
-                       rotation_suffix(settings.number("e_zozn"), runtime().clock.today()));
+    return fmt::format(
+        "{}:\\{}\\{}{}", text::left(settings.text("e_zdisk"), 1), text::trim(settings.text("e_zadr")), key,
+        lsqlbackup_ ? "_BSQL" : rotation_suffix(settings.number("e_zozn"), runtime().clock.today()));
 }
 
 bool e_zalaut::zalohuj() {
@@ -76,7 +93,9 @@ bool e_zalaut::zalohuj() {
     session.close_tables();
     session.hide_deleted = true;
 
-    const bool complete = engine_.zalohadat();
+    const bool complete = lsqlbackup_ ? suite::sqlzaloha(runtime(), *frame::company_connection(runtime()),
+                                                         engine_.cadrzaloha, cdatabase_)
+                                      : engine_.zalohadat();
     if (complete) runtime().dialogs.wait_notice("Zálohovanie bolo ukončené...", 2s);
     session.close_all();
     return complete;

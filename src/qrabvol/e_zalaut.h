@@ -17,6 +17,8 @@ public:
 
 private:
     bool find_company(const std::string& key);
+    /// Connects to the company's SQL Server for the rest of the program.
+    bool connect(const db::Row& company);
     std::string target_for(const std::string& key) const;
     /// Makes the backup and says so.
     bool zalohuj();
@@ -24,6 +26,8 @@ private:
 
     runtime::Progress progress_;
     backup::zalohy engine_;
+    std::string cdatabase_;    ///< the company's database on SQL Server
+    bool lsqlbackup_ = false;  ///< the server makes the backup itself
 };
 
 }  // namespace virmo::qrabvol

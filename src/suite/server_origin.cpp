@@ -1,11 +1,27 @@
 #include "suite/server_origin.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "suite/server_rows.h"
 #include "suite/server_schema.h"
 
 namespace virmo::suite {
+namespace {
+
+std::string version_digits(const Bytes& version) {
+    return fmt::format("{:016X}", ByteReader(version.data, "a row's version").take_le<std::uint64_t>());
+}
+
+Bytes version_bytes(std::string_view digits) {
+    std::uint64_t number = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), number, 16);
+    Bytes version;
+    append_le<std::uint64_t>(version.data, number);
+    return version;
+}
+
+}  // namespace
 
 std::unique_ptr<db::Cursor> open_server_cursor(runtime::Runtime& runtime, ServerQuery query) {
     auto origin = std::make_unique<ServerOrigin>(runtime.service<odbc::Connections>(), std::move(query));
@@ -50,7 +66,8 @@ Value ServerOrigin::as_held(std::size_t position, Value fetched) const {
     const db::Field& field = fields_[position];
     const bool is_blank =
         fetched.is_null() ? !field.nullable : fetched.has_date() && fetched.date_time() == empty_date;
-    return is_blank ? Value::empty_of(field.value_type()) : std::move(fetched);
+    if (is_blank) return Value::empty_of(field.value_type());
+    return is_version(position) ? version_digits(fetched.bytes()) : std::move(fetched);
 }
 
 db::Values ServerOrigin::read_again(const db::Row& row) {
@@ -120,7 +137,7 @@ std::string ServerOrigin::matching(const db::Row& row, const Positions& position
     for (const std::size_t position : positions) {
         if (columns_[position].is_long()) continue;
         const std::string name = odbc::identifier(columns_[position].name);
-        const Value value = row.value(position);
+        const Value value = is_version(position) ? version_bytes(row.text(position)) : row.value(position);
         if (value.is_null()) {
             terms.push_back(name + " IS NULL");
         } else if (value.type() == Type::date_time && !value.is_empty()) {

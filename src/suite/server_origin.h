@@ -53,6 +53,9 @@ private:
     };
 
     odbc::Connection& server() const { return connections_.at(query_.handle); }
+    bool is_version(std::size_t position) const {
+        return columns_[position].type == odbc::SqlType::row_version;
+    }
     void start_query();
     const Layout& layout();
     Layout learn_layout() const;

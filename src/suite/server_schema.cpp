@@ -55,8 +55,10 @@ db::Field nearest_field(const Column& column) {
         case SqlType::fixed_text: return sized(FieldType::character, FieldType::memo);
         case SqlType::varying_text: return sized(FieldType::varchar, FieldType::memo);
         case SqlType::long_text: return {.type = FieldType::memo};
-        case SqlType::binary:
-        case SqlType::row_version: return sized(FieldType::varbinary, FieldType::blob);
+        case SqlType::binary: return sized(FieldType::varbinary, FieldType::blob);
+        // In hexadecimal digits: every copy of a table carries it, and few other programs read a binary
+        // field.
+        case SqlType::row_version: return {.type = FieldType::character, .width = 16};
         case SqlType::long_binary: break;
     }
     return {.type = FieldType::blob};
