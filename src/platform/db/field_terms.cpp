@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/db/stored_number.h"
 #include "platform/expr/operators.h"
 
 namespace virmo::db {
@@ -53,20 +54,16 @@ constexpr auto comparisons = std::to_array<Outcomes>({
 class StoredForm {
 public:
     StoredForm() = default;
-    StoredForm(const Value& value, const FieldPlace& place, const Outcomes& outcomes) {
+    StoredForm(const Value& value, const FieldPlace& place, const Outcomes& outcomes)
+        : position_(place.position) {
         const Field& field = place.schema[place.position];
         if (value.type() != field.value_type()) return;
-        position_ = place.position;
 
         if (field.type == FieldType::date) {
             kind_ = Kind::date;
             digits_ = load_be<std::uint64_t>(value.date().digits().data());
-        } else if (value.is_number()) {
-            kind_ = Kind::number;
-            number_ = value.number();
-            // Numbers with the same decimals compare fastest.
-            if (number_.places() < field.decimals)
-                attempt([&] { number_ = number_.rounded(field.decimals); });
+        } else if (field.type == FieldType::numeric) {
+            take_number(value.number(), field.decimals);
         } else if (field.type == FieldType::character && outcomes.ignores_order()) {
             take_text(value.text(), place.schema.code_page(), field.width,
                       outcomes.op == Operator::exact_equal);
@@ -74,21 +71,34 @@ public:
     }
 
     Side side_in(const Row& row) const {
-        if (kind_ == Kind::number) return number_side(row.number(position_));
-        if (kind_ == Kind::none) return untold;
-
-        const char* raw = row.raw(position_).data();
-        if (kind_ == Kind::text) return std::string_view(raw, bytes_.size()) == bytes_ ? same : above;
-        // The empty date has several spellings.
-        return raw[0] > '0' ? side_of(load_be<std::uint64_t>(raw), digits_) : untold;
+        const std::string_view raw = row.raw(position_);
+        switch (kind_) {
+            case Kind::none: break;
+            case Kind::text: return begins(raw.data()) ? same : above;
+            // The empty date has several spellings.
+            case Kind::date:
+                return raw[0] > '0' ? side_of(load_be<std::uint64_t>(raw.data()), digits_) : untold;
+            case Kind::number:
+                if (const auto units = plain_units(raw, decimals_)) return side_of(*units, units_);
+        }
+        return untold;
     }
 
 private:
     enum class Kind { none, number, date, text };
 
-    Side number_side(const Decimal& field) const {
-        return field.places() == number_.places() ? side_of(field.units(), number_.units())
-                                                  : side_of(field, number_);
+    /// Codes are a few bytes long: a call of `memcmp` would cost more than it saves.
+    bool begins(const char* raw) const {
+        return std::mismatch(bytes_.begin(), bytes_.end(), raw).first == bytes_.end();
+    }
+
+    void take_number(const Decimal& number, int decimals) {
+        attempt([&] {
+            const Decimal stored = number.rounded(decimals);
+            units_ = Decimal::scaled(stored.units(), 0).to_integer();
+            decimals_ = decimals;
+            if (stored == number) kind_ = Kind::number;
+        });
     }
 
     void take_text(std::string_view content, const CodePage& code_page, std::size_t width, bool exact) {
@@ -99,8 +109,9 @@ private:
         if (exact) bytes_.resize(width, ' ');
     }
 
-    Decimal number_;
     std::size_t position_ = 0;
+    std::int64_t units_ = 0;
+    int decimals_ = 0;
     std::uint64_t digits_ = 0;
     std::string bytes_;
     Kind kind_ = Kind::none;

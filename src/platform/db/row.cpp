@@ -6,6 +6,7 @@
 
 #include "platform/base/text.h"
 #include "platform/db/memo_file.h"
+#include "platform/db/stored_number.h"
 
 namespace virmo::db {
 namespace {
@@ -13,25 +14,6 @@ namespace {
 /// Some programs leave zeros, not blanks, in a field that was never filled.
 bool is_unfilled(std::string_view raw) {
     return std::ranges::all_of(raw, [](char c) { return c == ' ' || c == '\0'; });
-}
-
-/// The digits of a number that is written the usual way: blanks, a sign, at most 18 digits, the point in its
-/// place.
-inline std::optional<std::int64_t> plain_units(std::string_view raw, int decimals) {
-    const std::size_t point = decimals == 0 ? raw.size() : raw.size() - decimals - 1;
-    std::size_t i = 0;
-    while (i + 4 < point && raw.substr(i, 4) == "    ") i += 4;
-    while (i < raw.size() && raw[i] == ' ') ++i;
-    const bool negative = i < point && raw[i] == '-';
-    if (negative) ++i;
-    if (raw.size() - i > 18 || (i > point && i < raw.size())) return std::nullopt;
-
-    std::int64_t units = 0;
-    for (; i < raw.size(); ++i) {
-        if (i == point ? raw[i] != '.' : !text::is_digit(raw[i])) return std::nullopt;
-        if (i != point) units = units * 10 + (raw[i] - '0');
-    }
-    return negative ? -units : units;
 }
 
 Decimal with_at_least(const Decimal& number, int decimals) {

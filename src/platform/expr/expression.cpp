@@ -145,7 +145,11 @@ private:
 
     Terms operands(const Syntax& syntax) const {
         Terms terms;
-        for (const Syntax& operand : syntax.operands) terms.push_back(term(operand));
+        if (syntax.kind == Syntax::Kind::operation && syntax.op == Operator::and_) {
+            for (const Syntax* condition : conjuncts(syntax)) terms.push_back(term(*condition));
+        } else {
+            for (const Syntax& operand : syntax.operands) terms.push_back(term(operand));
+        }
         return terms;
     }
 

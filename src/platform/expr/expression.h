@@ -30,7 +30,7 @@ class Scope {
 public:
     virtual ~Scope() = default;
 
-    /// Asked about every piece of an expression, outermost first: a field, `DELETED()`, an aggregate, or a
+    /// Asked about the pieces of an expression, outermost first: a field, `DELETED()`, an aggregate, or a
     /// whole comparison that it can do faster. Null leaves the piece to the language, the variables and the
     /// routines.
     virtual TermPtr resolve(const Syntax& piece) = 0;

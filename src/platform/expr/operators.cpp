@@ -55,19 +55,26 @@ TermPtr condition(Test test) {
 template <bool deciding>
 class Junction final : public Term {
 public:
-    explicit Junction(Terms terms) : left_(std::move(terms[0])), right_(std::move(terms[1])) {}
+    explicit Junction(Terms terms) : terms_(std::move(terms)) {}
 
     Value value() const override {
-        const Truth first = truth_of(left_->value());
-        if (first == deciding) return deciding;
-        const Truth second = truth_of(right_->value());
-        return first || second == deciding ? value_of(second) : Value();
+        Truth result = !deciding;
+        for (const TermPtr& term : terms_) {
+            const Truth truth = truth_of(term->value());
+            if (truth == deciding) return deciding;
+            if (!truth) result.reset();
+        }
+        return value_of(result);
     }
-    bool holds() const override { return left_->holds() == deciding ? deciding : right_->holds(); }
+    bool holds() const override {
+        for (const TermPtr& term : terms_) {
+            if (term->holds() == deciding) return deciding;
+        }
+        return !deciding;
+    }
 
 private:
-    TermPtr left_;
-    TermPtr right_;
+    Terms terms_;
 };
 
 template <typename Calculate>
