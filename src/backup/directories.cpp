@@ -52,6 +52,11 @@ bool holds_live_data(const zalohy& engine, std::string_view directory) {
         live, [&](const std::string& each) { return runtime.files.same_place(directory, each); });
 }
 
+void require_no_live_data(const zalohy& engine, std::string_view directory) {
+    if (holds_live_data(engine, directory))
+        fail(Errc::access_denied, "Adresár {} obsahuje aktuálne údaje alebo program.", text::upper(directory));
+}
+
 bool DirectoryClaims::claim(const std::string& directory) {
     const host::Files& files = engine_.runtime().files;
     attempt([&] { files.make_directory(directory); });
@@ -76,9 +81,7 @@ bool zalohy::vymazzazal() {
 
 void zalohy::vymazodzal(const std::vector<std::string>& keep) {
     attempt([this] { files_.make_directory(cadrrozpak); });
-    if (holds_live_data(*this, cadrrozpak))
-        fail(Errc::access_denied, "Adresár {} obsahuje aktuálne údaje alebo program.",
-             text::upper(cadrrozpak));
+    require_no_live_data(*this, cadrrozpak);
 
     remove_files(files_, cadrrozpak, [&](const host::DirectoryEntry& file) {
         return text::contains_ignoring_case(file.name, ".CAB") ||

@@ -7,6 +7,8 @@ namespace virmo::backup {
 /// Whether a directory, however it is spelled or linked, is the company's, the installation's or the current
 /// one, where the engine finds the live tables.
 bool holds_live_data(const zalohy& engine, std::string_view directory);
+/// Throws when it does.
+void require_no_live_data(const zalohy& engine, std::string_view directory);
 
 /// Keeps other runs out of the directories that one run writes to, until it ends.
 class DirectoryClaims : Pinned {

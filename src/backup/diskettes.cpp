@@ -68,8 +68,7 @@ private:
     void begin_diskette() {
         files_.make_directory(target_);
         withdraw_marker(files_, target_);
-        list_ = engine_.runtime().session().make_cursor(
-            db::parse_fields("subor C(40), velkost N(14), disk C(1)"));
+        list_ = engine_.runtime().session().make_cursor(file_list_fields());
     }
 
     bool copy_if_it_fits(const host::DirectoryEntry& file) {
@@ -141,6 +140,10 @@ std::string next_diskette(std::string_view number) {
 
 std::string file_list_in(std::string_view directory) {
     return host::path::join(text::trim(directory), "data.inf");
+}
+
+db::Fields file_list_fields() {
+    return db::parse_fields("subor C(40), velkost N(14), disk C(1)");
 }
 
 bool zalohy::zapisdiskiet() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/schema.h"
 #include "platform/host/files.h"
 
 /// What the writer and the reader of a set of diskettes agree on.
@@ -15,5 +16,6 @@ std::string next_diskette(std::string_view number);
 
 /// The path of the table that lists the files of one diskette.
 std::string file_list_in(std::string_view directory);
+db::Fields file_list_fields();
 
 }  // namespace virmo::backup

@@ -11,6 +11,8 @@ struct Failure {
 };
 
 constexpr Failure backup_failed{"Zálohovanie sa nepodarilo dokončiť.", "Zálohovanie údajov"};
+constexpr std::string_view restore_caption = "Obnova údajov zo zálohy";
+constexpr Failure restore_failed{"Obnovu údajov sa nepodarilo dokončiť.", restore_caption};
 constexpr Failure unpacking_failed{"Zálohu sa nepodarilo rozbaliť.", "Obnova údajov"};
 
 /// Runs a step, which may give a flag. Its `Error` is shown in a message box and becomes false.

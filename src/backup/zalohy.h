@@ -110,6 +110,47 @@ public:
     /// faulty.
     int testfdd(char drive);
 
+    // The restore and import run (restore_run.cpp).
+
+    /// Fetches and unpacks the set in `cadrzaloha` and passes it over the live tables: once, or once for each
+    /// of "2", "p" and "vydaj" that `inak` contains. Gives `lretval`, which stays as it is when no pass runs.
+    bool obnovadat(const std::optional<std::string>& inak = {});
+    /// Downloads the remote directory into `cadrftpin`. False when not all of it came, or the host has no FTP
+    /// client.
+    bool vyberzftp();
+
+    // The pass over the tables (table_pass.cpp).
+
+    /// Replaces, extends or merges each listed table from its copy in `cadrzaloha`, and sets `lretval`. A
+    /// table that has no copy, or whose turn fails, keeps its rows.
+    bool pridajdata();
+    /// Empties a live table and closes it. With `lenskuska` it only takes the table into exclusive use, and
+    /// leaves it so. True at once with `lvymena`, and for a table that does not exist.
+    bool table_pack(const std::string& alias, bool lenskuska = false);
+
+    // One table (table_append.cpp, merge.cpp, conflict_rule.cpp). The current row of `datalist` says whether
+    // its rows get new row keys. A missing copy is skipped, and a missing live table is made.
+
+    /// Adds all rows of the copy `czdroj`, by default the table's namesake, or none.
+    void table_append(const std::string& alias, const std::optional<std::string>& czdroj = {});
+    /// Lets a subclass prepare a copy, given by its path without extension, before it is read.
+    virtual void table_append_before(const std::string& /*zdrojtable*/) {}
+    /// Merges a copy into a live table by the key `ckluc` or, when `cnkluc` is set, in groups of that key.
+    /// All or nothing, except that what precedes a question to the user is stored before it is asked.
+    void table_aktual(const std::string& ckluc, const std::string& copy_name, const std::string& alias);
+    /// Sets `lpovolaktualizaciu`: whether the current row of `zdroj` may overwrite that of the table `ciel`.
+    void kontrolaverzie();
+
+    // Reading diskettes (diskette_reading.cpp).
+
+    /// Copies the files of the set into `cadrrozpak`, from the diskette `cdiskety` on.
+    bool prevoddiskiet();
+    /// Asks for the diskette `cdiskety` until it is in the drive, and opens its list of files as `data`.
+    bool zmenadiskety();
+    /// Lets the user choose the directory `zdroj` and confirm its restore; the answer is `lpovolobnovu`.
+    /// False only for data that an older version packed.
+    bool kontroladisku();
+
 private:
     void plan_backup();
     bool make_backup(ExportMarks& marks);
@@ -122,6 +163,14 @@ private:
 
     void pack_volumes(const std::vector<std::string>& sources);
     std::string directory_to_pack() const;
+
+    bool fetch_diskettes();
+    bool restore_each_archive(const std::optional<std::string>& inak);
+    bool unpack(const std::optional<std::string>& archive_name = {});
+    bool run_passes(const std::optional<std::string>& inak);
+    bool receive_tables(db::Cursor& list, const std::vector<db::Row>& tables);
+    void receive_table(const db::Row& listed);
+    void replace_rows(const std::string& alias);
 
     runtime::Runtime& runtime_;
     host::Files& files_;

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "backup/zalohy.h"
+
+/// What the restore, the append and the merge of a table share.
+namespace virmo::backup {
+
+/// The path of a table's copy in the set that is being read; nothing when the set has none.
+std::optional<std::string> find_copy(const zalohy& engine, std::string_view name);
+
+/// Calls the hook `table_append_before`.
+void announce_copy(zalohy& engine, std::string_view name);
+
+/// The live table that takes a copy's rows, opened anew for the scope. One that is missing is made first,
+/// with the copy's fields.
+class LiveTable : Pinned {
+public:
+    LiveTable(runtime::Runtime& runtime, const std::string& alias, const std::string& copy, db::Sharing sharing);
+    ~LiveTable();
+
+    db::Cursor& operator*() const { return *cursor_; }
+    db::Cursor* operator->() const { return cursor_; }
+    /// Returns once the changes are on the disk.
+    void close() { session_.close(alias_); }
+
+private:
+    db::Session& session_;
+    db::AreaGuard area_;
+    std::string alias_;
+    db::Cursor* cursor_;
+};
+
+/// Whether the current row of `datalist` wants new row keys for the rows that come in.
+bool wants_row_keys(const db::Session& session);
+
+/// Numbers the incoming rows in their field `primkey`, on from the highest that the live table ever held.
+void give_row_keys(db::Cursor& incoming, const db::Cursor& live);
+
+}  // namespace virmo::backup

@@ -1,0 +1,136 @@
+// What a restore may rely on, and be relied on for:
+//
+//  1. The unpack directory holds nothing of an earlier set when the next is copied or unpacked there.
+//  2. An archive is unpacked whole and sound or not at all, so a cut download or a lost volume is never used.
+//  3. The archives of a folder are restored in the order of their names, and the first failure ends the run.
+//  4. An archive is deleted only after its rows are on the disk in the live tables.
+
+#include <algorithm>
+#include <set>
+
+#include "backup/directories.h"
+#include "backup/diskettes.h"
+#include "backup/failures.h"
+#include "backup/ftp_internet.h"
+#include "backup/marker.h"
+#include "backup/zalohy.h"
+#include "platform/archive/volumes.h"
+
+namespace virmo::backup {
+namespace {
+
+/// How many passes over the tables a run makes.
+std::ptrdiff_t passes_of(const zalohy& engine, const std::optional<std::string>& inak) {
+    constexpr std::string_view selectors[] = {"2", "p", "vydaj"};
+    if (engine.llenrozpak) return 0;
+    if (!inak) return 1;
+    return std::ranges::count_if(selectors, [&](std::string_view each) { return text::contains(*inak, each); });
+}
+
+void empty_download_directory(const zalohy& engine) {
+    const host::Files& files = engine.runtime().files;
+    require_no_live_data(engine, engine.cadrftpin);
+    for (const host::DirectoryEntry& file : files.list_files(text::trim(engine.cadrftpin))) {
+        if (!text::contains_ignoring_case(file.name, ".TMP")) files.remove(file.path);
+    }
+}
+
+void tell_how_the_download_ended(const zalohy& engine, const ftp_internet& ftp, bool whole) {
+    // The unattended communication program has nobody to tell.
+    if (engine.runtime().program_name.starts_with("QRABDEN")) return;
+    host::Dialogs& dialogs = engine.runtime().dialogs;
+    if (!whole) {
+        dialogs.message("Prenos zo serveru bol prerušený...", host::box::warning, "Download súborov");
+    } else if (!ftp.lautodial && !ftp.lpermanent) {
+        dialogs.message("Prenos súborov bol ukončený.\r\nNezabudnite sa odpojiť z Internetu.",
+                        host::box::information, "Download súborov");
+    }
+}
+
+}  // namespace
+
+bool zalohy::obnovadat(const std::optional<std::string>& inak) {
+    cpadr = marker_in(cadrzaloha);
+    lzaloha = false;
+    if (lemail) lakoftp = true;
+    if (lulozdroj && !text::is_blank(cadrsave)) attempt([this] { files_.make_directory(cadrsave); });
+    if (!(ldos || lftp || lakoftp || lzakkontzal || kontrolazalohy(Direction::restore))) return false;
+
+    return reported(runtime_.dialogs, restore_failed, [&] {
+        ldisketa = is_on_diskette(files_, cadrzaloha);
+        if (ldisketa && !ldos && !fetch_diskettes()) return false;
+
+        // The archives that did arrive may be gone from the server, so they are restored all the same.
+        bool fetched_all = true;
+        if (lftp) {
+            fetched_all = vyberzftp() || host.ftp == nullptr;
+            cadrzaloha = cadrftpin;
+            lakoftp = true;
+        }
+
+        cadrdirpak = cadrzaloha;
+        const bool restored = lakoftp ? restore_each_archive(inak) : (!lcipak || unpack()) && run_passes(inak);
+        return fetched_all && restored && lretval.get();
+    });
+}
+
+bool zalohy::fetch_diskettes() {
+    vymazodzal();
+    for (const host::DirectoryEntry& volume : files_.list_files(text::trim(cadrrozpak), "*.cab"))
+        files_.remove(volume.path);
+
+    cdiskety = "1";
+    cidalsia = false;
+    if (!prevoddiskiet()) {
+        if (host.retval != nullptr) *host.retval = false;
+        return false;
+    }
+    cadrzaloha = cadrrozpak;
+    return true;
+}
+
+bool zalohy::vyberzftp() {
+    if (host.ftp == nullptr) return false;
+    ftp_internet& ftp = *host.ftp;
+
+    attempt([this] { files_.make_directory(cadrftpin); });
+    if (lulozdroj && !text::is_blank(cadrsave)) ftp.csavedir = cadrsave;
+    progress.cteplomer = "Sťahovanie z FTP";
+    return reported(runtime_.dialogs, restore_failed, [&] {
+        if (lmazftpin) empty_download_directory(*this);
+        const host::DirectoryGuard directory(files_);
+        ftp.lctargetdir = cadrftpin;
+        const bool whole = ftp.ftpgetdir();
+        tell_how_the_download_ended(*this, ftp, whole);
+        return whole;
+    });
+}
+
+bool zalohy::restore_each_archive(const std::optional<std::string>& inak) {
+    std::set<std::string, text::NameLess> done;
+    for (const host::DirectoryEntry& file : files_.list_files(directory_to_pack(), lzip ? "*.zip" : "*.cab")) {
+        if (done.contains(file.name)) continue;
+        if (!unpack(file.name) || !run_passes(inak)) return false;
+
+        for (const std::string& part : lzip ? std::vector{file.path} : archive::volume_set(files_, file.path)) {
+            done.insert(host::path::name(part));
+            if (!lmazftpin && passes_of(*this, inak) > 0) files_.remove(part);
+        }
+    }
+    return true;
+}
+
+bool zalohy::unpack(const std::optional<std::string>& archive_name) {
+    const bool unpacked = rozpakcab(archive_name);
+    cadrzaloha = cadrrozpak;
+    return unpacked;
+}
+
+bool zalohy::run_passes(const std::optional<std::string>& inak) {
+    for (std::ptrdiff_t left = passes_of(*this, inak); left > 0; --left) {
+        if (!pridajdata()) return false;
+    }
+    return true;
+}
+
+}  // namespace virmo::backup
