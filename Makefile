@@ -13,7 +13,7 @@ all:
 demo:
 	tools/install-packages build
 	cmake --preset release
-	cmake --build --preset release --target QRABVOL sample_installation
+	cmake --build --preset release --target QRABVOL sample_installation restore_and_compare
 	examples/demo
 
 test:

@@ -22,7 +22,8 @@ struct Stamp {
 
 bool user_takes_the_incoming_row(runtime::Runtime& runtime) {
     const db::Cursor* list = runtime.session().find("datalist");
-    const Value answer = runtime.open_form("e_aktkolizia", {list != nullptr ? listed_text(*list, "kluc") : ""});
+    const Value answer =
+        runtime.open_form("e_aktkolizia", {list != nullptr ? listed_text(*list, "kluc") : ""});
     return answer.is_number() && answer.number() > 1;
 }
 
@@ -47,7 +48,8 @@ void zalohy::kontrolaverzie() {
     // The form finds the live row in the current work area.
     const db::AreaGuard area(session);
     session.select(ciel);
-    lpovolaktualizaciu = verdict == Verdict::ask ? user_takes_the_incoming_row(runtime_) : verdict == Verdict::take;
+    lpovolaktualizaciu =
+        verdict == Verdict::ask ? user_takes_the_incoming_row(runtime_) : verdict == Verdict::take;
 }
 
 }  // namespace virmo::backup

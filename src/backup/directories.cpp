@@ -54,7 +54,8 @@ bool holds_live_data(const zalohy& engine, std::string_view directory) {
 
 void require_no_live_data(const zalohy& engine, std::string_view directory) {
     if (holds_live_data(engine, directory))
-        fail(Errc::access_denied, "Adresár {} obsahuje aktuálne údaje alebo program.", text::upper(directory));
+        fail(Errc::access_denied, "Adresár {} obsahuje aktuálne údaje alebo program.",
+             text::upper(directory));
 }
 
 bool DirectoryClaims::claim(const std::string& directory) {

@@ -33,8 +33,8 @@ bool await_diskette(zalohy& engine) {
         const std::string fault = has_marker ? fmt::format("Vložená disketa nie je disketa č. {},ale č. {}",
                                                            engine.cdiskety, engine.vldisketa)
                                              : "Vložená disketa neobsahuje údaje akt. firmy";
-        if (!dialogs.attended() ||
-            !dialogs.confirm(fault + "\rvymeníte disketu a skúsite znovu ?", question + yes_no, "kontrola diskety"))
+        if (!dialogs.attended() || !dialogs.confirm(fault + "\rvymeníte disketu a skúsite znovu ?",
+                                                    question + yes_no, "kontrola diskety"))
             return false;
     }
     return true;
@@ -52,7 +52,8 @@ std::unique_ptr<db::Cursor> read_file_list(const zalohy& engine) {
     if (engine.cdiskety != "1" || databazy == nullptr)
         fail(Errc::file_not_found, "Na diskete č. {} chýba zoznam súborov data.inf", engine.cdiskety);
     std::unique_ptr<db::Cursor> list = session.make_cursor(file_list_fields());
-    for (const db::Row& row : databazy->collect()) list->append({{"subor", row.trimmed("daba")}, {"disk", "1"}});
+    for (const db::Row& row : databazy->collect())
+        list->append({{"subor", row.trimmed("daba")}, {"disk", "1"}});
     return list;
 }
 
@@ -105,9 +106,11 @@ bool zalohy::kontroladisku() {
     cidalsia = false;
     lpovolobnovu = false;
 
-    const std::optional<Marker> marker = text::is_blank(zdroj) ? std::nullopt : read_marker(files_, marker_in(zdroj));
+    const std::optional<Marker> marker =
+        text::is_blank(zdroj) ? std::nullopt : read_marker(files_, marker_in(zdroj));
     if (!marker) {
-        dialogs.message(fmt::format("Adresár {}\rsa na zvolenom disku nenachádza.", zdroj), error, "Obnova dát");
+        dialogs.message(fmt::format("Adresár {}\rsa na zvolenom disku nenachádza.", zdroj), error,
+                        "Obnova dát");
         return true;
     }
 
@@ -115,8 +118,8 @@ bool zalohy::kontroladisku() {
     pakno = marker->datpno.value_or(false);
     if (lcipak && !marker->datpno) {
         dialogs.message(
-            "Údaje boli skomprimované staršou verziou programu,\rktoré táto verzia programu už nepodporuje", error,
-            "Obnova dát");
+            "Údaje boli skomprimované staršou verziou programu,\rktoré táto verzia programu už nepodporuje",
+            error, "Obnova dát");
         return false;
     }
     paknn = marker->datzno.value_or(paknn);

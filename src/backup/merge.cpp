@@ -31,8 +31,10 @@ void drop_local_fields(const zalohy& engine, db::Cursor& incoming, const std::st
     const bool keeps_levels = !engine.lsklstavy && text::starts_ignoring_case(copy_name, "DRUH_SKL");
     const auto warehouses = keeps_levels ? warehouse_fields(engine.runtime()) : std::vector<std::string>();
     const auto is_local = [&](const db::Field& field) {
-        const bool is_level = field.name.starts_with("stav") || std::ranges::count(warehouses, field.name) > 0;
-        return field.name == "id_riadok" || field.name.starts_with("f_timestam") || (keeps_levels && is_level);
+        const bool is_level =
+            field.name.starts_with("stav") || std::ranges::count(warehouses, field.name) > 0;
+        return field.name == "id_riadok" || field.name.starts_with("f_timestam") ||
+               (keeps_levels && is_level);
     };
     db::Fields fields = incoming.schema().fields();
     if (std::erase_if(fields, is_local) > 0) incoming.restructure(fields);
@@ -189,7 +191,8 @@ private:
         live_.go(record);
         if (live_.deleted()) return;
         const std::string key = "del" + text::mid(live_.text("pdoklad"), 3);
-        const bool is_taken = has_unique_documents_ && live_.first(db::where("pdoklad", key) && db::with_deleted());
+        const bool is_taken =
+            has_unique_documents_ && live_.first(db::where("pdoklad", key) && db::with_deleted());
         if (!is_taken) live_.set("pdoklad", key);
         live_.erase();
     }

@@ -13,7 +13,8 @@ std::string stem_of_copy(const zalohy& engine, std::string_view name) {
 }
 
 void make_table_like(db::Session& session, const std::string& alias, const std::string& copy) {
-    const auto table = session.create_table(text::lower(alias), session.open_private(copy)->schema().fields());
+    const auto table =
+        session.create_table(text::lower(alias), session.open_private(copy)->schema().fields());
     const std::optional<suite::Definition> definition = suite::find_definition(alias);
     if (!definition) return;
     // An older copy may lack the field of a tag.
@@ -49,7 +50,8 @@ LiveTable::LiveTable(runtime::Runtime& runtime, const std::string& alias, const 
     const bool exclusive = sharing == db::Sharing::exclusive;
     // A table that a restore holds already must not be let go in between.
     cursor_ = session_.find(alias);
-    if (exclusive && cursor_ != nullptr && cursor_->kind() == db::CursorKind::table && cursor_->is_exclusive())
+    if (exclusive && cursor_ != nullptr && cursor_->kind() == db::CursorKind::table &&
+        cursor_->is_exclusive())
         return;
     close();
     cursor_ = &open_or_make(runtime, alias, copy, {.exclusive = exclusive});

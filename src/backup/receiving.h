@@ -15,7 +15,8 @@ void announce_copy(zalohy& engine, std::string_view name);
 /// with the copy's fields.
 class LiveTable : Pinned {
 public:
-    LiveTable(runtime::Runtime& runtime, const std::string& alias, const std::string& copy, db::Sharing sharing);
+    LiveTable(runtime::Runtime& runtime, const std::string& alias, const std::string& copy,
+              db::Sharing sharing);
     ~LiveTable();
 
     db::Cursor& operator*() const { return *cursor_; }

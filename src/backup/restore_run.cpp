@@ -24,7 +24,8 @@ std::ptrdiff_t passes_of(const zalohy& engine, const std::optional<std::string>&
     constexpr std::string_view selectors[] = {"2", "p", "vydaj"};
     if (engine.llenrozpak) return 0;
     if (!inak) return 1;
-    return std::ranges::count_if(selectors, [&](std::string_view each) { return text::contains(*inak, each); });
+    return std::ranges::count_if(selectors,
+                                 [&](std::string_view each) { return text::contains(*inak, each); });
 }
 
 void empty_download_directory(const zalohy& engine) {
@@ -69,7 +70,8 @@ bool zalohy::obnovadat(const std::optional<std::string>& inak) {
         }
 
         cadrdirpak = cadrzaloha;
-        const bool restored = lakoftp ? restore_each_archive(inak) : (!lcipak || unpack()) && run_passes(inak);
+        const bool restored =
+            lakoftp ? restore_each_archive(inak) : (!lcipak || unpack()) && run_passes(inak);
         return fetched_all && restored && lretval.get();
     });
 }
@@ -108,11 +110,13 @@ bool zalohy::vyberzftp() {
 
 bool zalohy::restore_each_archive(const std::optional<std::string>& inak) {
     std::set<std::string, text::NameLess> done;
-    for (const host::DirectoryEntry& file : files_.list_files(directory_to_pack(), lzip ? "*.zip" : "*.cab")) {
+    for (const host::DirectoryEntry& file :
+         files_.list_files(directory_to_pack(), lzip ? "*.zip" : "*.cab")) {
         if (done.contains(file.name)) continue;
         if (!unpack(file.name) || !run_passes(inak)) return false;
 
-        for (const std::string& part : lzip ? std::vector{file.path} : archive::volume_set(files_, file.path)) {
+        for (const std::string& part :
+             lzip ? std::vector{file.path} : archive::volume_set(files_, file.path)) {
             done.insert(host::path::name(part));
             if (!lmazftpin && passes_of(*this, inak) > 0) files_.remove(part);
         }

@@ -16,10 +16,8 @@ struct Renaming {
 
 /// A free copy has room for ten letters of a name.
 constexpr Renaming renamings[] = {
-    {"M_RODIN", "nar_prip", Type::number, "zdr_stav"},
-    {"M_CPOIST", "poist_ulica", Type::text, "poi_ulica"},
-    {"M_CPOIST", "poist_ulic", Type::text, "poi_ulica"},
-    {"M_CPOIST", "poist_mesto", Type::text, "poi_mesto"},
+    {"M_RODIN", "nar_prip", Type::number, "zdr_stav"},   {"M_CPOIST", "poist_ulica", Type::text, "poi_ulica"},
+    {"M_CPOIST", "poist_ulic", Type::text, "poi_ulica"}, {"M_CPOIST", "poist_mesto", Type::text, "poi_mesto"},
     {"M_CPOIST", "poist_mest", Type::text, "poi_mesto"},
 };
 
@@ -27,7 +25,8 @@ constexpr Renaming renamings[] = {
 void move_insurance_number(db::Cursor& copy) {
     if (!copy.has("icp", Type::text)) {
         copy.rename_field("cpp", "icp");
-        if (copy.schema()["icp"].width != 10) copy.change_field({.name = "icp", .width = 10}, db::LongText::cut);
+        if (copy.schema()["icp"].width != 10)
+            copy.change_field({.name = "icp", .width = 10}, db::LongText::cut);
         return;
     }
     copy.update_all({}, [](db::Cursor& row) {
@@ -37,7 +36,8 @@ void move_insurance_number(db::Cursor& copy) {
 }
 
 /// Opens a copy with today's field names. Only one that needs an upgrade is written to.
-std::unique_ptr<db::Cursor> open_upgraded(db::Session& session, const std::string& path, const std::string& alias) {
+std::unique_ptr<db::Cursor> open_upgraded(db::Session& session, const std::string& path,
+                                          const std::string& alias) {
     const auto writable = [&] { return session.open_private(path, db::Sharing::exclusive); };
     std::unique_ptr<db::Cursor> copy = session.open_private(path);
     for (const Renaming& each : renamings) {
@@ -74,7 +74,8 @@ void zalohy::table_append(const std::string& alias, const std::optional<std::str
     db::Batch batch(*live);
     if (limport && wants_row_keys(session))
         give_row_keys(*session.open_private(*path, db::Sharing::exclusive), *live);
-    if (lvymena && text::starts_ignoring_case(alias, "O_POLOZKY")) erase_items_of_the_same_orders(*live, *copy);
+    if (lvymena && text::starts_ignoring_case(alias, "O_POLOZKY"))
+        erase_items_of_the_same_orders(*live, *copy);
     live->append_all(*copy, db::without_deleted());
     batch.commit();
     live.close();

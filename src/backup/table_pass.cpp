@@ -19,7 +19,8 @@ constexpr Failure set_refused{"Zálohu nie je možné použiť, údaje zostali n
 enum class Treatment { replace, append, merge };
 
 Treatment treatment_of(const zalohy& engine, const db::Row& listed) {
-    const bool merges = engine.llenaktual || ((engine.laktual || engine.limport) && listed_flag(listed, "aktual"));
+    const bool merges =
+        engine.llenaktual || ((engine.laktual || engine.limport) && listed_flag(listed, "aktual"));
     if (merges) return Treatment::merge;
     return engine.limport || engine.lvymena ? Treatment::append : Treatment::replace;
 }
@@ -112,10 +113,8 @@ void zalohy::receive_table(const db::Row& listed) {
     const std::string key = listed_text(listed, "kluc");
     cnkluc = listed_text(listed, "nkluc");
     switch (treatment_of(*this, listed)) {
-        case Treatment::replace:
-            return replace_rows(alias);
-        case Treatment::append:
-            return table_append(alias, copy_name_of(*this, listed));
+        case Treatment::replace: return replace_rows(alias);
+        case Treatment::append: return table_append(alias, copy_name_of(*this, listed));
         case Treatment::merge:
             if (!key.empty()) table_aktual(key, copy_name_of(*this, listed), alias);
     }

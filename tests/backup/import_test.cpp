@@ -16,7 +16,8 @@ protected:
 
     void make(const std::string& path, const char* fields, const Rows& rows, const char* unique = nullptr) {
         const auto table = pc.session.create_table(path, db::parse_fields(fields));
-        if (unique != nullptr) table->add_tag({.name = unique, .expression = unique, .kind = db::TagKind::candidate});
+        if (unique != nullptr)
+            table->add_tag({.name = unique, .expression = unique, .kind = db::TagKind::candidate});
         for (const db::Values& row : rows) table->append(row);
     }
     void make_copy(const std::string& name, const char* fields, const Rows& rows) {
@@ -24,7 +25,8 @@ protected:
     }
 
     void merge(const char* alias, const char* kluc, const char* nkluc = "", const char* primkey = "") {
-        set_template({{{"alias", alias}, {"aktual", true}, {"kluc", kluc}, {"nkluc", nkluc}, {"primkey", primkey}}});
+        set_template(
+            {{{"alias", alias}, {"aktual", true}, {"kluc", kluc}, {"nkluc", nkluc}, {"primkey", primkey}}});
         EXPECT_TRUE(engine->obnovadat()) << PrintToString(pc.dialogs.texts());
     }
     void append(const char* alias, const char* primkey = "") {
@@ -44,12 +46,12 @@ TEST_F(Import, ConflictRuleDecidesByStampsAndTerminal) {
         bool blocked = false;
     };
     const Case cases[] = {
-        {subordinate, "JANA", 0, false},         {subordinate, "JANA", 1, true},
-        {subordinate, "IVAN", 0, false},         {subordinate, "IVAN", -1, false},
-        {subordinate, "SEF", -1, true},          {subordinate, "MIN", 0, true},
-        {subordinate, "", -1, false},            {subordinate, "SEF", 1, false, 0, true},
-        {superior, "SEF", -1, false},            {superior, "IVAN", 0, false},
-        {superior, "IVAN", 1, true, 2},          {superior, "IVAN", 1, false, 1},
+        {subordinate, "JANA", 0, false},       {subordinate, "JANA", 1, true},
+        {subordinate, "IVAN", 0, false},       {subordinate, "IVAN", -1, false},
+        {subordinate, "SEF", -1, true},        {subordinate, "MIN", 0, true},
+        {subordinate, "", -1, false},          {subordinate, "SEF", 1, false, 0, true},
+        {superior, "SEF", -1, false},          {superior, "IVAN", 0, false},
+        {superior, "IVAN", 1, true, 2},        {superior, "IVAN", 1, false, 1},
         {superior, "IVAN", 1, false, 0, true},
     };
     const char* fields = "kod C(2), nazov C(5), uzivatel C(8), caszmeny T, blok L";
@@ -60,9 +62,16 @@ TEST_F(Import, ConflictRuleDecidesByStampsAndTerminal) {
     for (const Case& each : cases) {
         SCOPED_TRACE(&each - cases);
         make("karty", fields,
-             {{{"kod", "K"}, {"nazov", "ours"}, {"uzivatel", "JANA"}, {"caszmeny", noon}, {"blok", each.blocked}}});
+             {{{"kod", "K"},
+               {"nazov", "ours"},
+               {"uzivatel", "JANA"},
+               {"caszmeny", noon},
+               {"blok", each.blocked}}});
         make_copy("karty", fields,
-                  {{{"kod", "K"}, {"nazov", "their"}, {"uzivatel", each.user}, {"caszmeny", noon.plus_seconds(each.later_by)}}});
+                  {{{"kod", "K"},
+                    {"nazov", "their"},
+                    {"uzivatel", each.user},
+                    {"caszmeny", noon.plus_seconds(each.later_by)}}});
         Names questions;
         pc.runtime.define_form("e_aktkolizia", [&](Arguments key) {
             questions.push_back(key[0].text() + pc.session.evaluate("zdroj.nazov + karty.nazov").text());
@@ -81,7 +90,8 @@ TEST_F(Import, ConflictRuleDecidesByStampsAndTerminal) {
 
 TEST_F(Import, MergeUpdatesInsertsAndReusesADeletedKey) {
     make("karty", "partner C(6), popis M, id_riadok I, vlastne C(3)",
-         {{{"partner", "000012"}, {"id_riadok", 1}, {"vlastne", "a"}}, {{"partner", "000013"}, {"id_riadok", 2}, {"vlastne", "b"}}},
+         {{{"partner", "000012"}, {"id_riadok", 1}, {"vlastne", "a"}},
+          {{"partner", "000013"}, {"id_riadok", 2}, {"vlastne", "b"}}},
          "partner");
     pc.session.open_private("karty")->erase_all(db::where("partner", "000013"));
     make_copy("karty", "partner C(4) NULL, popis M, id_riadok I, cudzie L",
@@ -111,10 +121,12 @@ TEST_F(Import, DocumentsAreReplacedWholeHoweverOftenTheyCome) {
     for (int time = 0; time < 2; ++time) merge("DOKLADY", "pdoklad");
     EXPECT_THAT(rows_of("doklady", "pdoklad, suma"), ElementsAre("*del01|1", "DF_01|20", "OF_01|10"));
 
-    for (const auto& [table, parent_key] : {std::pair{"PDENNIK", "pdoklad"}, {"JDENNIK", "pdoklad"}, {"INY", ""}}) {
+    for (const auto& [table, parent_key] :
+         {std::pair{"PDENNIK", "pdoklad"}, {"JDENNIK", "pdoklad"}, {"INY", ""}}) {
         SCOPED_TRACE(table);
         make(table, fields, {line("OF_01", 1, 4), line("OF_09", 2, 3)}, "primkey");
-        make_copy(table, fields, {line("OF_01", 10), line("OF_01", 11), line("OF_02", 12), line("OF_02", 13)});
+        make_copy(table, fields,
+                  {line("OF_01", 10), line("OF_01", 11), line("OF_02", 12), line("OF_02", 13)});
 
         engine->laktlennove = true;
         merge(table, "pdoklad", parent_key, "primkey");
@@ -122,13 +134,15 @@ TEST_F(Import, DocumentsAreReplacedWholeHoweverOftenTheyCome) {
 
         engine->laktlennove = false;
         merge(table, "pdoklad", parent_key, "primkey");
-        EXPECT_THAT(rows_of(table), ElementsAre("*del01|1|4", "OF_09|2|3", "*del02|12|7", "*del02|13|8", "OF_01|10|9",
-                                                "OF_01|11|10", "OF_02|12|11", "OF_02|13|12"));
+        EXPECT_THAT(rows_of(table), ElementsAre("*del01|1|4", "OF_09|2|3", "*del02|12|7", "*del02|13|8",
+                                                "OF_01|10|9", "OF_01|11|10", "OF_02|12|11", "OF_02|13|12"));
     }
 }
 
 TEST_F(Import, ItemsAreReplacedByTheirOrder) {
-    const auto item = [](const char* order, const char* work) { return db::Values{{"id_obj", order}, {"typprace", work}}; };
+    const auto item = [](const char* order, const char* work) {
+        return db::Values{{"id_obj", order}, {"typprace", work}};
+    };
     const auto prepare = [&](const char* table) {
         make(table, "id_obj C(2), typprace C(1)", {item("7", "a"), item("8", "b")});
         make_copy(table, "id_obj C(2), typprace C(1)", {item("9", "c"), item("7", "d"), item("9", "e")});
@@ -190,8 +204,11 @@ TEST_F(Import, AppendGivesRowKeysAndUpgradesOldPayrollCopies) {
 
     const std::tuple<const char*, const char*, const char*, db::Values, const char*> upgrades[] = {
         {"M_RODIN", "zdr_stav N(1)", "nar_prip N(1)", {{"nar_prip", 3}}, "3"},
-        {"M_CPOIST", "poi_ulica C(9), poi_mesto C(9)", "poist_ulic C(9), poist_mest C(9)",
-         {{"poist_ulic", "Dlhá"}, {"poist_mest", "Nitra"}}, "Dlhá|Nitra"},
+        {"M_CPOIST",
+         "poi_ulica C(9), poi_mesto C(9)",
+         "poist_ulic C(9), poist_mest C(9)",
+         {{"poist_ulic", "Dlhá"}, {"poist_mest", "Nitra"}},
+         "Dlhá|Nitra"},
         {"M_KMEN", "icp C(10)", "cpp C(8)", {{"cpp", "12345"}}, "12345"},
         {"M_KMEN", "icp C(10)", "cpp C(8), icp C(10)", {{"cpp", " 12345"}, {"icp", "9"}}, "12345"},
         {"M_KMEN", "icp C(10)", "cpp C(8), icp C(10)", {{"icp", "9"}}, "9"},
@@ -212,7 +229,9 @@ TEST(Exchange, AnExportOfOneInstallationIsImportedIntoAnother) {
         pc.open("doklady").append({{"pdoklad", document}});
         db::Cursor& journal = pc.open("pdennik");
         for (const char* account : {"311", "604"}) {
-            journal.append({{"pdoklad", document}, {"ucet", account}, {"ma_dat", amount},
+            journal.append({{"pdoklad", document},
+                            {"ucet", account},
+                            {"ma_dat", amount},
                             {"primkey", journal.record_count() + 1}});
         }
     };
@@ -224,7 +243,8 @@ TEST(Exchange, AnExportOfOneInstallationIsImportedIntoAnother) {
     exporter.cadrzaloha = "D:\\EXPORT";
     exporter.ctypapl = "U";
     ASSERT_TRUE(exporter.zalohadat());
-    for (const auto& [name, bytes] : test::read_tree(branch.drives / "d")) test::write_file(office.drives / ("d/" + name), bytes);
+    for (const auto& [name, bytes] : test::read_tree(branch.drives / "d"))
+        test::write_file(office.drives / ("d/" + name), bytes);
 
     zalohy importer(receiver.runtime);
     importer.cadrzaloha = "D:\\EXPORT";
@@ -237,7 +257,8 @@ TEST(Exchange, AnExportOfOneInstallationIsImportedIntoAnother) {
 
     EXPECT_THAT(test::lines_of(receiver.open("doklady"), "pdoklad"), ElementsAre("OF_OFFICE", "OF_BRANCH"));
     EXPECT_THAT(test::lines_of(receiver.open("pdennik"), "pdoklad, ucet, ma_dat, primkey"),
-                ElementsAre("OF_OFFICE|311|1.00|1", "OF_OFFICE|604|1.00|2", "OF_BRANCH|311|2.00|7", "OF_BRANCH|604|2.00|8"));
+                ElementsAre("OF_OFFICE|311|1.00|1", "OF_OFFICE|604|1.00|2", "OF_BRANCH|311|2.00|7",
+                            "OF_BRANCH|604|2.00|8"));
     for (const char* code_list : {"partner", "typydokl"})
         EXPECT_EQ(test::lines_of(receiver.open(code_list)), test::lines_of(sender.open(code_list)));
 }

@@ -20,7 +20,8 @@ protected:
         db::Container& database = pc.session.create_container("baza");
         {
             const auto table = pc.session.create_table(
-                "chyba", db::parse_fields("kod C(4), nadradeny_kod C(4), suma N(8,2) NULL, text M NULL, obsah W"),
+                "chyba",
+                db::parse_fields("kod C(4), nadradeny_kod C(4), suma N(8,2) NULL, text M NULL, obsah W"),
                 database);
             table->add_tag({.name = "kod", .expression = "kod", .kind = db::TagKind::primary});
             table->add_tag({.name = "nadradeny", .expression = "nadradeny_kod"});
@@ -92,8 +93,9 @@ TEST_F(Restore, EveryKindOfBackupGivesBackEveryRowAndTag) {
         bool packed, zip, whole_directory;
         const char* password = "";
     };
-    for (const Kind kind : {Kind{false, false, false}, Kind{true, false, false}, Kind{true, true, false, "heslo"},
-                            Kind{true, false, true}, Kind{true, true, true}}) {
+    for (const Kind kind :
+         {Kind{false, false, false}, Kind{true, false, false}, Kind{true, true, false, "heslo"},
+          Kind{true, false, true}, Kind{true, true, true}}) {
         SCOPED_TRACE(days);
         engine = make_engine();
         engine->lcipak = kind.packed;
@@ -121,7 +123,8 @@ TEST_F(Restore, ASetThatCannotBeReadWholeChangesNothing) {
         {"the last copy is cut", false, [&] { cut_short("D:\\ZALOHA\\RIADKY.DBF"); }},
         {"a copy is no table", false, [&] { pc.files.write("D:\\ZALOHA\\RIADKY.DBF", "text"); }},
         {"a memo file is lost", false, [&] { pc.files.remove("D:\\ZALOHA\\CHYBA.FPT"); }},
-        {"a memo file is cut", false, [&] { std::filesystem::resize_file(pc.files.native("D:\\ZALOHA\\CHYBA.FPT"), 514); }},
+        {"a memo file is cut", false,
+         [&] { std::filesystem::resize_file(pc.files.native("D:\\ZALOHA\\CHYBA.FPT"), 514); }},
         {"no copy", false, remove_copies},
         {"a volume is cut", true, [&] { cut_short("D:\\ZALOHA\\firma_1.cab"); }},
         {"no volume", true, [&] { pc.files.remove("D:\\ZALOHA\\firma_1.cab"); }},
@@ -172,7 +175,8 @@ TEST_F(Restore, ATableThatRefusesItsRowsKeepsTheOldOnes) {
 
     saved["chyba"] = worked["chyba"];
     EXPECT_EQ(state(), saved);
-    EXPECT_THAT(pc.dialogs.texts(), ElementsAre(_, StartsWith("Údaje tabuľky CHYBA sa nepodarilo prevziať.")));
+    EXPECT_THAT(pc.dialogs.texts(),
+                ElementsAre(_, StartsWith("Údaje tabuľky CHYBA sa nepodarilo prevziať.")));
 }
 
 TEST_F(Restore, ALostTableComesBackAndOneWithoutACopyOrBarredStays) {
@@ -295,10 +299,11 @@ TEST_F(DisketteRestore, TakesThemInOrderAndNothingOfAnEarlierSet) {
 
     EXPECT_EQ(state(), saved);
     const std::string second = "Vložte disketu označenú ako\rzáložná disketa č. 2 do mechaniky ";
-    EXPECT_THAT(pc.dialogs.texts(),
-                ElementsAre(_, second,
-                            "Vložená disketa nie je disketa č. 2,ale č. 3\rvymeníte disketu a skúsite znovu ?",
-                            second, HasSubstr("č. 3")));
+    EXPECT_THAT(
+        pc.dialogs.texts(),
+        ElementsAre(_, second,
+                    "Vložená disketa nie je disketa č. 2,ale č. 3\rvymeníte disketu a skúsite znovu ?",
+                    second, HasSubstr("č. 3")));
 }
 
 TEST_F(DisketteRestore, GivingUpAMissingListOrANameThatLeadsElsewhereChangesNothing) {
@@ -357,11 +362,12 @@ TEST_F(Restore, ConfirmationAsksByTheMarkerAndRefusesWhatAnOlderVersionPacked) {
     EXPECT_TRUE(engine->kontroladisku());
     EXPECT_FALSE(engine->lpovolobnovu);
 
-    EXPECT_THAT(pc.dialogs.texts(),
-                ElementsAre(MatchesRegex("Dáta boli na diskovú jednotku uložené\n dňa 12.03.(20)?25 o 10:30:00\r\r"
-                                         "Skutočne ich chcete importovať \\?"),
-                            StartsWith("Údaje boli skomprimované staršou"),
-                            "Adresár \rsa na zvolenom disku nenachádza."));
+    EXPECT_THAT(
+        pc.dialogs.texts(),
+        ElementsAre(MatchesRegex("Dáta boli na diskovú jednotku uložené\n dňa 12.03.(20)?25 o 10:30:00\r\r"
+                                 "Skutočne ich chcete importovať \\?"),
+                    StartsWith("Údaje boli skomprimované staršou"),
+                    "Adresár \rsa na zvolenom disku nenachádza."));
 }
 
 }  // namespace
