@@ -67,7 +67,9 @@ public:
     double peak_megabytes(bool packed) {
         const test::Command command = configured(packed);
         clear();
-        return bench::peak_megabytes([&] { test::become(command); });
+        return bench::peak_megabytes([&] {
+            if (std::freopen("/dev/null", "w", stderr) != nullptr) test::become(command);
+        });
     }
 
 private:

@@ -51,13 +51,13 @@ bool zalohy::make_backup(ExportMarks& marks) {
             fail(Errc::file_not_found, "Chýba zoznam zálohovaných tabuliek DATAZAL");
     }
 
-    const std::string copies = lcipak ? cadrzdroj : cadrzaloha;
+    const std::string output = lcipak ? cadrzdroj : cadrzaloha;
     DirectoryClaims claims(*this);
-    if (!lbackup && !claims.claim(copies)) return false;
+    if (!lbackup && !claims.claim(output)) return false;
     if (lcipak && !claims.claim(archive_directory())) return false;
 
     if (!lbackup) {
-        cadrzapak = copies;
+        cadrzapak = output;
         if (!copy_tables(marks)) return false;
     }
     return (!lcipak || pack_result()) && deliver();
@@ -69,14 +69,17 @@ bool zalohy::copy_tables(ExportMarks& marks) {
     if (!lcipak) progress.cteplomer = "Zálohovanie...";
     if (!vymazzazal()) return false;
 
+    db::Copies copies;
     db::Cursor& list = runtime_.session()["datalist"];
     progress.start(list.count(db::without_deleted()));
     for (const db::Row& row : list.rows(db::without_deleted())) {
         progress.step();
         const std::string alias = row.trimmed("alias");
-        export_table(alias, marks);
+        export_table(alias, copies, marks);
         if (host.after_table_export) host.after_table_export(alias);
     }
+    // Staged copies are only read back; it is their archive that must reach the disk.
+    if (!lcipak) copies.sync();
     if (lzalohaini) ini_export();
     return true;
 }

@@ -45,7 +45,7 @@ db::Cursor* open_live_table(runtime::Runtime& runtime, const std::string& alias)
     if (open != nullptr && open->kind() != db::CursorKind::server) return open;
     if (db::Cursor* fetched = frame::fetch_from_server(runtime, alias)) return fetched;
 
-    const std::optional<std::string> path = runtime.files.find(alias + ".DBF");
+    const std::optional<std::string> path = runtime.files.find(text::lower(alias) + ".dbf");
     return path ? &session.open(*path, db::Sharing::shared, alias) : nullptr;
 }
 
@@ -100,12 +100,14 @@ void clean_copy(db::Session& session, const std::string& path) {
 }  // namespace
 
 void zalohy::table_export(const std::string& alias) {
+    db::Copies copies;
     ExportMarks marks;
-    export_table(alias, marks);
+    export_table(alias, copies, marks);
+    copies.sync();
     marks.apply(runtime_.session());
 }
 
-void zalohy::export_table(const std::string& alias, ExportMarks& marks) {
+void zalohy::export_table(const std::string& alias, db::Copies& copies, ExportMarks& marks) {
     db::Session& session = runtime_.session();
     const db::AreaGuard area(session);
     const Listed listed(session["datalist"], alias);
@@ -118,7 +120,7 @@ void zalohy::export_table(const std::string& alias, ExportMarks& marks) {
     Finally close_after_failure(close);
 
     const std::string copy = path_of_copy(*this, listed.copy_name);
-    live->copy_to(copy, rows_to_copy(*this, listed, *live, marks));
+    copies.add(*live, copy, rows_to_copy(*this, listed, *live, marks));
     if (lzrusnull && frame::oapp_or_defaults(runtime_).lsql) clean_copy(session, copy);
 
     close_after_failure.dismiss();

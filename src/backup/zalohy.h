@@ -2,6 +2,7 @@
 
 #include "backup/engine_host.h"
 #include "backup/engine_properties.h"
+#include "platform/db/copies.h"
 #include "platform/runtime/runtime.h"
 
 namespace virmo::backup {
@@ -159,7 +160,7 @@ private:
     bool deliver();
     std::string archive_directory() const;
 
-    void export_table(const std::string& alias, ExportMarks& marks);
+    void export_table(const std::string& alias, db::Copies& copies, ExportMarks& marks);
 
     void pack_volumes(const std::vector<std::string>& sources);
     std::string directory_to_pack() const;

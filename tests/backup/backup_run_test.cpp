@@ -61,6 +61,20 @@ TEST_F(BackupRun, AFilterOnAnOpenTableLosesNoRows) {
     EXPECT_TRUE(target_is_complete());
 }
 
+TEST_F(BackupRun, ATableKeepsItsCodePageAndATargetSpelledLooselyItsOtherFiles) {
+    pc.session.create_table("chyba", db::parse_fields("ramik C(3)"), {.code_page = 852})
+        ->append({{"ramik", "╔ľ╗"}});
+    test::write_file(installation.drives / "d/ZALOHA/other.txt", "x");
+    engine->cadrzaloha = "D:\\\\ZALOHA";
+
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_TRUE(engine->zalohadat());
+        EXPECT_THAT(rows_of("D:\\ZALOHA\\chyba"), ElementsAre("╔ľ╗"));
+    }
+    EXPECT_TRUE(target_is_complete());
+    EXPECT_THAT(names_in("D:\\ZALOHA"), Contains("OTHER.TXT"));
+}
+
 TEST_F(BackupRun, PackedRunLeavesOnlyVolumesAndTakesTheApplicationsSettingsFiles) {
     for (const char* file : {"FIRMA.INI", "MZDYINI.INI", "SKLADINI.INI"}) pc.files.write(file, "x");
     set_template({{{"alias", "DOKLADY"}, {"trieda", "S"}}});

@@ -25,6 +25,7 @@ public:
     /// `number` counts from 0. The neighbours are file names; the first volume has no `previous`.
     Volume(std::uint16_t set_id, std::uint16_t number, std::string previous, std::string next);
 
+    void reserve(std::size_t size) { data_.reserve(size); }
     /// As a file, were another volume to follow.
     std::size_t size() const;
     /// What `open` adds to the size.

@@ -48,6 +48,7 @@ class SetWriter : Pinned {
 public:
     SetWriter(const host::Files& files, std::string_view base, std::uint32_t volume_size)
         : files_(files), base_(base), volume_size_(volume_size), volume_(new_volume()) {
+        volume_.reserve(volume_size_);
         remove_set();
     }
     ~SetWriter() {
@@ -97,6 +98,7 @@ private:
     void next_volume() {
         write_volume(false);
         volume_ = new_volume();
+        volume_.reserve(volume_size_);
     }
 
     /// A volume is synced only when the next is ready, so that the disk works while we compress.

@@ -225,6 +225,7 @@ public:
 
 private:
     friend class Batch;
+    friend class Copies;
     friend class Integrity;
     friend class Rows;
     friend class Scan;
@@ -253,6 +254,7 @@ private:
     Record write_row(const Change& change, Conflicts conflicts);
     void forget(RecordNumber record);
 
+    Schema schema_of_copy(FileFormat format) const;
     void prepare_structure_change();
     void rewrite(const Schema& schema, const std::vector<Tag>& tags, const std::function<void(Table&)>& fill);
     std::int64_t copy_rows(const Where& where, Table& target, const RowMapper& mapper) const;

@@ -122,13 +122,16 @@ void Cursor::continue_counting(Table& target, const RowMapper& mapper) const {
     writing.commit();
 }
 
-std::int64_t Cursor::copy_to(std::string_view path, const Where& where, FileFormat format) const {
+Schema Cursor::schema_of_copy(FileFormat format) const {
     Fields fields =
         format.generation == Generation::older ? older_fields(schema().fields()) : schema().fields();
     // The copy holds the numbers as they are, a 0 too.
     for (Field& field : fields) field.step = 0;
-    const Schema copy(fields, CodePage::numbered(format.code_page), format.generation);
+    return Schema(fields, CodePage::numbered(format.code_page), format.generation);
+}
 
+std::int64_t Cursor::copy_to(std::string_view path, const Where& where, FileFormat format) const {
+    const Schema copy = schema_of_copy(format);
     TableDraft draft(session_.storage, session_.new_table_path(path), copy);
     const std::int64_t total = copy_rows(where, draft.table(), RowMapper(schema(), copy, LongText::fail));
     draft.put_in_place();

@@ -125,6 +125,7 @@ public:
     void set_container_link(std::string_view link);
 
 private:
+    friend class Copies;
     friend class TableDraft;
 
     Table(const Storage& storage, std::string path);

@@ -9,11 +9,14 @@ using host::Access;
 using host::LockMode;
 
 TableDraft::TableDraft(const Storage& storage, const std::string& path, const Schema& schema,
-                       std::string_view container_link)
+                       std::string_view container_link, Site site)
     : storage_(storage), table_(new Table(storage, path)) {
-    if (!path.empty()) paths_.emplace(storage.files, path);
-    const auto in_memory = [] { return std::make_unique<host::MemoryFile>("A cursor"); };
-    std::unique_ptr<host::File> data = paths_ ? claim() : in_memory();
+    if (!path.empty() && site == Site::aside) paths_.emplace(storage.files, path);
+    const auto create = [&](const std::string& file) -> std::unique_ptr<host::File> {
+        if (path.empty()) return std::make_unique<host::MemoryFile>("A cursor");
+        return storage.files.open(file, Access::create);
+    };
+    std::unique_ptr<host::File> data = paths_ ? claim() : create(path);
     Finally tidy([this] {
         if (paths_) paths_->remove_successors();
     });
@@ -22,7 +25,7 @@ TableDraft::TableDraft(const Storage& storage, const std::string& path, const Sc
     data->write(0, TableHeader::empty_table(schema, container_link, is_container, storage.clock.today()));
     if (schema.has_memos()) {
         std::unique_ptr<host::File> memos =
-            paths_ ? storage.files.open(paths_->next_memos(), Access::create) : in_memory();
+            create(paths_ ? paths_->next_memos() : TablePaths(storage.files, path).memos());
         MemoFile::create(*memos);
         table_->memos_ = std::make_shared<MemoFile>(std::move(memos), MemoFile::Layout::counted);
     }

@@ -8,9 +8,15 @@ namespace virmo::db {
 /// A table that is built aside and then takes its place whole. Without that nothing is left of it.
 class TableDraft : Pinned {
 public:
+    enum class Site {
+        aside,
+        final,  ///< for a new name that nobody looks at yet: it needs no putting in place, and stays as it is
+                ///< left
+    };
+
     /// An empty path makes a table in memory. Waits for a draft of the same path elsewhere.
     TableDraft(const Storage& storage, const std::string& path, const Schema& schema,
-               std::string_view container_link = {});
+               std::string_view container_link = {}, Site site = Site::aside);
     ~TableDraft();
 
     Table& table() { return *table_; }
@@ -19,7 +25,7 @@ public:
     void put_in_place();
     /// The same for a table in exclusive use, which goes on as the new one.
     void replace(Table& old);
-    /// Of a draft in memory.
+    /// Of a draft in memory or on its final site.
     std::shared_ptr<Table> release() { return std::move(table_); }
 
 private:

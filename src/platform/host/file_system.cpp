@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <future>
 #include <system_error>
 
 #include "platform/host/clock.h"
@@ -52,7 +53,10 @@ int flags_of(Access access) {
 class PosixFile final : public File {
 public:
     PosixFile(int descriptor, std::string name) : File(std::move(name)), descriptor_(descriptor) {}
-    ~PosixFile() override { ::close(descriptor_); }
+    ~PosixFile() override {
+        if (flush_.valid()) flush_.wait();
+        ::close(descriptor_);
+    }
 
     FileId id() override {
         struct stat facts {};
@@ -94,10 +98,22 @@ public:
     }
 
     void sync() override {
+        await_flush();
         if (::fdatasync(descriptor_) != 0) fail_errno("write", name());
     }
 
-    void start_sync() override { ::sync_file_range(descriptor_, 0, 0, SYNC_FILE_RANGE_WRITE); }
+    /// Handing the pages to the disk leaves them in its own cache, so a large file gets a real sync on
+    /// another thread.
+    void start_sync() override {
+        constexpr std::uint64_t large = 1 << 20;
+        if (size() < large) {
+            ::sync_file_range(descriptor_, 0, 0, SYNC_FILE_RANGE_WRITE);
+            return;
+        }
+        if (flush_.valid() && flush_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        await_flush();
+        flush_ = std::async(std::launch::async, [this] { return ::fdatasync(descriptor_) == 0 ? 0 : errno; });
+    }
 
     bool try_lock(ByteRange range, LockMode mode) override {
         struct flock lock = describe(range, mode == LockMode::shared ? F_RDLCK : F_WRLCK);
@@ -118,6 +134,13 @@ public:
     }
 
 private:
+    /// The kernel reports a failed write to one sync only, so the early one's result counts.
+    void await_flush() {
+        if (!flush_.valid()) return;
+        errno = flush_.get();
+        if (errno != 0) fail_errno("write", name());
+    }
+
     static struct flock describe(ByteRange range, short type) {
         return {.l_type = type,
                 .l_whence = SEEK_SET,
@@ -126,6 +149,7 @@ private:
     }
 
     int descriptor_;
+    std::future<int> flush_;
 };
 
 }  // namespace

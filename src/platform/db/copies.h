@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/db/cursor.h"
+
+namespace virmo::db {
+
+/// Copies many tables into a directory that nobody else uses, and waits for the disk once, not for each of
+/// them. A copy can be read at once, but until `sync` a failure or a crash may leave any part of it.
+class Copies : Pinned {
+public:
+    /// As `Cursor::copy_to`, in the table's own code page.
+    void add(const Cursor& source, std::string_view path, const Where& where = {});
+    /// Returns once all copies are on the disk.
+    void sync();
+
+private:
+    std::vector<std::shared_ptr<Table>> unsynced_;
+};
+
+}  // namespace virmo::db
