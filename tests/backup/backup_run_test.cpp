@@ -234,7 +234,8 @@ TEST_F(BackupRun, EverythingIsOnTheDiskBeforeTheMarker) {
             }
             if (change == "sync") unsynced.erase(path);
             if (change == "write") unsynced.insert(path);
-            if (change == "rename" || (change == "create" && path.ends_with(".cab"))) unsynced.insert(target);
+            if (change == "rename" || (change == "create" && !text::contains(path, "/._")))
+                unsynced.insert(target);
         };
         engine->lcipak = packed;
         EXPECT_TRUE(engine->zalohadat());
