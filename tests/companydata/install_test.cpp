@@ -1,0 +1,174 @@
+#include <csignal>
+
+#include "companydata/company_fixture.h"
+#include "companydata/o_instalaciafirmy.h"
+#include "platform/db/variable_file.h"
+#include "support/process.h"
+#include "support/server_company/server_company.h"
+
+namespace virmo::companydata {
+namespace {
+
+using db::FieldType;
+using testing::HasSubstr;
+
+class Installer : public AtCompany {
+protected:
+    bool upgrade() { return o_instalaciafirmy(pc.runtime).instaluj(company); }
+    std::map<std::string, std::string> company_files() { return test::read_tree(installation / "FIRMA"); }
+};
+
+TEST_F(Installer, FreshInstallGivesAWorkingCompanyOfEitherKind) {
+    pc.files.write("C:\\VIRMO\\vmtabini.app", "12345");
+    o_instalaciafirmy installer(pc.runtime);
+    installer.ljedno = true;
+    ASSERT_TRUE(installer.instaluj("C:\\VIRMO\\SZCO"));
+
+    EXPECT_EQ(pc.files.current_directory(), "C:\\VIRMO");
+    EXPECT_TRUE(pc.session.can_find("SZCO\\jdennik"));
+    EXPECT_FALSE(pc.session.can_find("SZCO\\pdennik"));
+    EXPECT_TRUE(pc.files.is_file("SZCO\\ucty.irt"));
+    EXPECT_EQ(db::saved_or(db::load_variables(pc.files, "SZCO\\vmtabid.mem"), "vmtabsize", 0), 5);
+    EXPECT_THAT(lines_of(*table("typydokl", "SZCO"), "key,parent,typobratu,pop_obratu,ucet"),
+                testing::IsSupersetOf({"PK_|0_|PK|Pokladničný doklad|211", "IDMZ_|ID_|IDMZ|Mzdové náklady|"}));
+}
+
+TEST_F(Installer, UpgradeKeepsEveryRowWideCodeAndNumberSeries) {
+    table("osnova")->change_field({"ucet", FieldType::character, 9});
+    table("stredis")->change_field({"stredisko", FieldType::character, 2});
+    table("druh_skl")->change_field({"skl_cislo", FieldType::character, 13});
+    table("pdennik")->change_field({"nazov", FieldType::character, 200});
+    table("pdennik")->set("nazov", std::string(200, 'z'));
+    table("pdennik")->erase();
+    table("partner")->append({{"partner", "0001"}, {"poznamka", "dlhá poznámka"}});
+    table("sklady")->append({{"sklad", "01"}});
+    table("sklady")->append({{"sklad", "XXX"}});
+    table("v_garant")->append({{"id_garant", "G"}, {"pausaly", 4}, {"lpridary", true}});
+    table("dabacis")->set_all({{"dokpdoklad", "000123"}, {"pospkey", "9"}}, db::where("alias", "DRUH_SKL"));
+    const auto before = all_rows();
+
+    ASSERT_TRUE(upgrade());
+
+    EXPECT_EQ(all_rows(), before);
+    EXPECT_EQ(width_of("pdennik", "suv_ucet"), 9);
+    EXPECT_EQ(width_of("skl_poh", "skl_cislo"), 13);
+    EXPECT_EQ(width_of("stredis", "stredisko"), 2);
+    EXPECT_TRUE(table("v_garkat")->has("paus4_g") && table("v_garkat")->has("rych2_g"));
+    const auto cards = table("druh_skl");
+    EXPECT_EQ(cards->container()->caption("druh_skl", "stav01"), "Stav - 01");
+    EXPECT_FALSE(cards->has("stavxxx"));
+    EXPECT_EQ(pc.files.current_directory(), company);
+}
+
+TEST_F(Installer, UpgradeRepairsDuplicatesAndALostContainer) {
+    {
+        const auto documents = table("doklady");
+        documents->drop_all_tags();
+        documents->erase();
+        documents->append({{"pdoklad", "OF1"}, {"doklad", "prvý živý"}});
+        documents->append({{"pdoklad", "OF1"}, {"doklad", "druhý"}});
+        table("pdennik")->drop_field("primkey");
+    }
+    pc.files.remove("ucty.dbc");
+
+    ASSERT_TRUE(upgrade());
+
+    EXPECT_THAT(lines_of(*table("doklady"), "doklad", db::with_deleted()), ElementsAre("prvý živý"));
+    EXPECT_THAT(lines_of(*table("pdennik"), "ucet,primkey"), ElementsAre("311|1", "602|2"));
+}
+
+TEST_F(Installer, RefusedUpgradeLeavesTheCompanyAsItWas) {
+    const auto expect_refusal = [&](const char* reason) {
+        const auto before = company_files();
+        EXPECT_FALSE(upgrade());
+        EXPECT_THAT(pc.dialogs.texts().back(), HasSubstr(reason));
+        EXPECT_TRUE(company_files() == before) << reason;
+    };
+    {
+        auto colleague = installation.at_company();
+        colleague.open("m_kmen");
+        expect_refusal("iní používatelia");
+    }
+    {
+        const auto other_upgrade = pc.files.open("C:\\VIRMO\\insttempp\\.lock", host::Access::ensure);
+        ASSERT_TRUE(other_upgrade->try_lock({}, host::LockMode::exclusive));
+        expect_refusal("iná inovácia");
+    }
+    pc.files.open("pdennik.dbf", host::Access::update)->truncate(100);
+    expect_refusal("PDENNIK.dbf je porušená");
+}
+
+TEST_F(Installer, UpgradeKilledWhileReplacingIsCompletedByTheNext) {
+    table("partner")->append({{"partner", "0001"}, {"poznamka", "poznámka"}});
+    const auto before = all_rows();
+    const std::string own = installation / "FIRMA/";
+
+    for (const int renames : {1, 2, 70}) {
+        test::Child doomed([&, left = renames]() mutable {
+            pc.disk.on_change = [&](std::string_view change, const std::string& path) {
+                const bool replaces = change == "rename" && path.starts_with(own) && !text::contains(path, "INOVACIA.TMP");
+                if (replaces && --left == 0) std::raise(SIGKILL);
+            };
+            upgrade();
+        });
+        ASSERT_EQ(doomed.wait(), 128 + SIGKILL);
+        EXPECT_EQ(attempt([&] { table("doklady"); }), renames == 1);
+
+        ASSERT_TRUE(upgrade());
+        EXPECT_EQ(all_rows(), before);
+        EXPECT_THAT(pc.files.list_directories(company), IsEmpty());
+    }
+}
+
+TEST_F(Installer, StructureCheckAddsWhatIsMissingInPlace) {
+    const std::vector<db::Tag> tags = table("zakazka")->tags();
+    pc.session.remove_table("zakazka");
+    table("pdennik")->drop_field("fauhr");
+    table("pdennik")->change_field({"ma_dat", FieldType::numeric, 15});
+    table("pdennik")->add_field({"vlastne", FieldType::logical});
+    table("pdennik")->set("ma_dat", 999'999'999'999'999);
+
+    o_instalaciafirmy installer(pc.runtime);
+    installer.lkonstru = true;
+    ASSERT_TRUE(installer.instaluj(company));
+
+    EXPECT_THAT(lines_of(*table("pdennik"), "ma_dat,fauhr,vlastne"), ElementsAre("999999999999999.00||.F.", "0.00||.F."));
+    EXPECT_EQ(table("zakazka")->tags(), tags);
+}
+
+TEST_F(Installer, AttributesAreSetExactly) {
+    const test::Drives on_disk(test::Scratch::Place::disk);
+    test::Workstation station(on_disk);
+    const o_instalaciafirmy installer(station.runtime);
+    station.files.write("a.txt", "");
+
+    EXPECT_TRUE(installer.setattrib("a.txt", "RA"));
+    EXPECT_EQ(installer.getattrib("a.txt"), "RA");
+    // Only a medium with extended attributes can keep the others.
+    const bool kept = installer.setattrib("a.txt", "H");
+    EXPECT_EQ(installer.getattrib("a.txt"), kept ? "H" : "A");
+    EXPECT_EQ(installer.getattrib("nie.txt"), "RHSAN\rT");
+}
+
+TEST(ServerInstaller, MakesADatabaseOnceAndOnlyChecksOneThatExists) {
+    test::Installation installation;
+    test::ServerCompany known(installation);
+    auto pc = installation.workstation();
+    known.enter(pc);
+    const odbc::Login login = known.server.login("NOVA");
+    const std::size_t connections = pc.runtime.service<odbc::Connections>().size();
+    bool retval = true;
+    o_instalaciafirmy installer(pc.runtime, {.retval = &retval});
+
+    EXPECT_FALSE(installer.instalsql("C:\\VIRMO\\NOVA", true));
+    ASSERT_TRUE(installer.instalsql("C:\\VIRMO\\NOVA"));
+    EXPECT_FALSE(installer.instalsql("C:\\VIRMO\\NOVA"));
+
+    EXPECT_THAT(pc.dialogs.texts(), ElementsAre("neviem sa prepnut na databazu - NOVA...", "Databáza firmy už existuje (NOVA)..."));
+    EXPECT_FALSE(retval);
+    EXPECT_TRUE(odbc::Connection(login).has_table("skl_poh"));
+    EXPECT_EQ(pc.runtime.service<odbc::Connections>().size(), connections);
+}
+
+}  // namespace
+}  // namespace virmo::companydata
