@@ -3,6 +3,7 @@
 #include "companydata/company_fixture.h"
 #include "companydata/o_instalaciafirmy.h"
 #include "platform/db/variable_file.h"
+#include "platform/odbc/connections.h"
 #include "support/process.h"
 #include "support/server_company/server_company.h"
 

@@ -1,9 +1,8 @@
 #include "support/installation/installation.h"
 
-#include "frame/company_list.h"
+#include "companydata/o_instalaciafirmy.h"
 #include "frame/directories.h"
 #include "platform/host/machine_facts.h"
-#include "suite/builders.h"
 
 namespace virmo::test {
 
@@ -75,9 +74,9 @@ void Installation::add_company(const Company& company) {
     frame::nacitajzoznam(runtime).append({{"adresar", company.key}, {"druh", company.kind}, {"dph", true}});
     frame::zapiszoznam(runtime);
 
-    runtime.files.make_directory(company.key);
-    runtime.files.change_directory(company.key);
-    suite::lay_down_company(runtime, suite::bookkeeping_of(company.kind));
+    companydata::o_instalaciafirmy installer(runtime);
+    installer.ljedno = company.kind == "J";
+    if (!installer.instaluj(company.key)) fail(Errc::write_failed, "Company {} was not installed", company.key);
 }
 
 }  // namespace virmo::test
