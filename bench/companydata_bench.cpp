@@ -22,13 +22,20 @@ Times measure(int rows, bench::Figures& figures) {
         db::Cursor& journal = pc.open("pdennik");
         db::Batch batch(journal);
         for (int row = 1; row <= rows; ++row) {
-            journal.append({{"pdoklad", fmt::format("D{:08}", row / 4)}, {"ucet", std::to_string(100 + row % 700)},
-                            {"ma_dat", row % 1000}, {"primkey", row}});
+            journal.append({{"pdoklad", fmt::format("D{:08}", row / 4)},
+                            {"ucet", std::to_string(100 + row % 700)},
+                            {"ma_dat", row % 1000},
+                            {"primkey", row}});
         }
         batch.commit();
     }
     const std::string company = pc.files.current_directory();
-    const double upgrade = bench::seconds([&] { figures.require(companydata::o_instalaciafirmy(pc.runtime).instaluj(company), "the upgrade succeeds"); }, 2);
+    const double upgrade = bench::seconds(
+        [&] {
+            figures.require(companydata::o_instalaciafirmy(pc.runtime).instaluj(company),
+                            "the upgrade succeeds");
+        },
+        2);
 
     pc.session.open_container("ucty");
     const host::FileId journal = pc.files.status("pdennik.dbf")->id;

@@ -57,7 +57,8 @@ constexpr Rule rules[] = {
     {&CodeWidths::npocmiestobjcis, When::wider, "objcis", "druh_skl o_polozky o_polvyst"},
     {&CodeWidths::npocmiestkluc, When::wider, "kluc", "skl_poh skl_pnc sklad"},
     {&CodeWidths::npocmiestskl, When::wider, "skl_cislo",
-     "druh_skl sklad skl_poh skl_pnc s_obalps druh_skl_ceny druh_skl_nceny druh_skl_texty o_polozky o_polvyst "
+     "druh_skl sklad skl_poh skl_pnc s_obalps druh_skl_ceny druh_skl_nceny druh_skl_texty o_polozky "
+     "o_polvyst "
      "o_ponpol o_poljedno o_vykony o_kalktext s_pohneuzak"},
     {&CodeWidths::npocmiestskl, When::wider, "kluc", "druh_skl_pozn druh_skl_obr"},
     {&CodeWidths::npocmiestskl, When::wider, "vyrobok surovina", "o_kalkul"},
@@ -70,13 +71,15 @@ constexpr Rule rules[] = {
      "doklady stredis m_dennik m_doklady s_doklady skl_dokl zakazka h_im h_dhim h_doklady h_kmen"},
     {&CodeWidths::npocmieststr, When::different, "stredisko", "jdennik s_jdennik h_jdennik", 0, 'J'},
     {&CodeWidths::npocmieststr, When::different, "stredisko", "pdennik s_dennik h_dennik", 0, 'P'},
-    {&CodeWidths::npocmieststr, When::different, "cis_str", "m_cstr m_vypl m_meszm m_kmen m_roczm m_rocdan m_rocdnp m_rocpnd"},
+    {&CodeWidths::npocmieststr, When::different, "cis_str",
+     "m_cstr m_vypl m_meszm m_kmen m_roczm m_rocdan m_rocdnp m_rocpnd"},
     {&CodeWidths::npocmieststr, When::different, "key", "stredis m_cstr", 1},
     {&CodeWidths::npocmieststr, When::different, "parent", "stredis m_cstr"},
 
     {&CodeWidths::npocmiestpart, When::wider, "partner",
      "partner doklady s_doklady skl_dokl druh_skl_ceny druh_skl_nceny h_doklady m_doklady o_dokl o_ponuky "
-     "o_rozvmachine o_typy part_banky part_kontakt s_akcceny s_miesta s_obalps s_pohneuzak s_vozidlo skl_rozv "
+     "o_rozvmachine o_typy part_banky part_kontakt s_akcceny s_miesta s_obalps s_pohneuzak s_vozidlo "
+     "skl_rozv "
      "v_garant v_servs v_servisy zakazka"},
     {&CodeWidths::npocmiestpart, When::wider, "famiesto", "partner"},
     {&CodeWidths::npocmiestpart, When::wider, "dodavatel", "zakazka"},
@@ -87,7 +90,8 @@ constexpr Rule rules[] = {
     {&CodeWidths::npocmiestucet, When::wider, "zakl_ucet suv_ucet1", "suvst m_czm m_cpoist m_czm2"},
     {&CodeWidths::npocmiestucet, When::wider, "ucnad ucopr ucodp", "h_im"},
 
-    {&CodeWidths::npocmiestzak, When::wider, "zakazka", "zakazka doklady skl_dokl o_dokl o_polozky zakazka_txt v_zakarc"},
+    {&CodeWidths::npocmiestzak, When::wider, "zakazka",
+     "zakazka doklady skl_dokl o_dokl o_polozky zakazka_txt v_zakarc"},
 
     {&CodeWidths::npm_en, When::wider, "nazov_en", "pdennik podbfakt pdodfakt"},
     {&CodeWidths::npm_de, When::wider, "nazov_de", "pdennik podbfakt pdodfakt"},
@@ -111,7 +115,8 @@ void measure(OldTables& old, const Measure& what, CodeWidths& widths) {
 
 void plan_widths(const CodeWidths& widths, char kind, Alterations& plan) {
     for (const Rule& rule : rules) {
-        if (!applies(rule.when, rule.width, widths.*rule.width) || (rule.kind != 0 && rule.kind != kind)) continue;
+        if (!applies(rule.when, rule.width, widths.*rule.width) || (rule.kind != 0 && rule.kind != kind))
+            continue;
         for (const std::string& table : text::list_items(rule.tables, " ")) {
             for (const std::string& column : text::list_items(rule.columns, " ")) {
                 plan[table].widths[column] = widths.*rule.width + rule.extra;
@@ -131,11 +136,14 @@ void plan_stock_columns(const db::Cursor& warehouses, Alteration& cards) {
 
 void plan_guarantee_columns(const db::Cursor& guarantees, Alteration& categories) {
     constexpr std::string_view first_prices[] = {"cena", "ine", "exp"};
-    const auto add = [&](const std::string& name) { categories.added.push_back({name, db::FieldType::numeric, 7, 2}); };
+    const auto add = [&](const std::string& name) {
+        categories.added.push_back({name, db::FieldType::numeric, 7, 2});
+    };
     for (const db::Row& guarantee : guarantees.collect(db::with_deleted())) {
         const std::string id = guarantee.trimmed("id_garant");
         for (std::int64_t rate = 1; rate <= guarantee.integer("pausaly"); ++rate) {
-            add(rate <= 3 ? fmt::format("{}{}", first_prices[rate - 1], id) : fmt::format("paus{}_{}", rate, id));
+            add(rate <= 3 ? fmt::format("{}{}", first_prices[rate - 1], id)
+                          : fmt::format("paus{}_{}", rate, id));
             if (guarantee.flag("lpridary")) add(rate == 1 ? "rych" + id : fmt::format("rych{}_{}", rate, id));
         }
     }
@@ -150,7 +158,9 @@ void alter(db::Cursor& table, const Alteration& alteration) {
         field.width = table.record_count() == 0 ? width->second : std::max(field.width, width->second);
     }
     for (const db::Field& field : alteration.added) {
-        const auto is_namesake = [&](const db::Field& other) { return text::equal_ignoring_case(other.name, field.name); };
+        const auto is_namesake = [&](const db::Field& other) {
+            return text::equal_ignoring_case(other.name, field.name);
+        };
         if (std::ranges::none_of(fields, is_namesake)) fields.push_back(field);
     }
     give_fields(table, fields);
@@ -162,13 +172,15 @@ void alter(db::Cursor& table, const Alteration& alteration) {
 }  // namespace
 
 void CodeWidths::reset() {
-    for (const Width width : {&CodeWidths::npocmieststr, &CodeWidths::npocmiestpart, &CodeWidths::npocmiestkluc,
-                              &CodeWidths::npocmiestzak, &CodeWidths::npocmiestucet}) {
+    for (const Width width :
+         {&CodeWidths::npocmieststr, &CodeWidths::npocmiestpart, &CodeWidths::npocmiestkluc,
+          &CodeWidths::npocmiestzak, &CodeWidths::npocmiestucet}) {
         this->*width = defaults.*width;
     }
 }
 
-void carry_widths_over(runtime::Runtime& runtime, OldTables& old, CodeWidths& widths, std::string_view modules) {
+void carry_widths_over(runtime::Runtime& runtime, OldTables& old, CodeWidths& widths,
+                       std::string_view modules) {
     const bool warehouse = text::contains(modules, "S");
     const bool service = text::contains(modules, "V");
     for (const Measure& what : common_measures) measure(old, what, widths);
@@ -179,12 +191,15 @@ void carry_widths_over(runtime::Runtime& runtime, OldTables& old, CodeWidths& wi
 
     Alterations plan;
     plan_widths(widths, runtime.variables.text("druc").starts_with('J') ? 'J' : 'P', plan);
-    if (const db::Cursor* warehouses = warehouse ? old.readable("sklady") : nullptr) plan_stock_columns(*warehouses, plan["druh_skl"]);
-    if (const db::Cursor* guarantees = service ? old.readable("v_garant") : nullptr) plan_guarantee_columns(*guarantees, plan["v_garkat"]);
+    if (const db::Cursor* warehouses = warehouse ? old.readable("sklady") : nullptr)
+        plan_stock_columns(*warehouses, plan["druh_skl"]);
+    if (const db::Cursor* guarantees = service ? old.readable("v_garant") : nullptr)
+        plan_guarantee_columns(*guarantees, plan["v_garkat"]);
 
     for (const auto& [table, alteration] : plan) {
         const std::string file = runtime.files.full(table + ".dbf");
-        if (runtime.files.is_file(file)) alter(*runtime.session().open_private(file, db::Sharing::exclusive), alteration);
+        if (runtime.files.is_file(file))
+            alter(*runtime.session().open_private(file, db::Sharing::exclusive), alteration);
     }
 }
 

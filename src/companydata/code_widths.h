@@ -6,7 +6,8 @@ namespace virmo::companydata {
 
 /// The widths of a company's codes, which may be larger than its tables' definitions say.
 struct CodeWidths {
-    int npocmiestskl = 6;      ///< stock card number; another value is imposed, and nothing of the cards is measured
+    int npocmiestskl =
+        6;  ///< stock card number; another value is imposed, and nothing of the cards is measured
     int npocmiestkp = 8;       ///< product class of a stock card
     int npocmiestobjcis = 20;  ///< order number of an item
     int npocmieststr = 3;      ///< cost centre
@@ -22,8 +23,10 @@ struct CodeWidths {
     void reset();
 };
 
-/// Measures the widths in the old tables and gives them to the new ones in the current directory, with the columns
-/// that are named after warehouses and guarantees. `modules` are the letters of the modules that take part.
-void carry_widths_over(runtime::Runtime& runtime, OldTables& old, CodeWidths& widths, std::string_view modules);
+/// Measures the widths in the old tables and gives them to the new ones in the current directory, with the
+/// columns that are named after warehouses and guarantees. `modules` are the letters of the modules that take
+/// part.
+void carry_widths_over(runtime::Runtime& runtime, OldTables& old, CodeWidths& widths,
+                       std::string_view modules);
 
 }  // namespace virmo::companydata

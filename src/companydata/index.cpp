@@ -16,8 +16,10 @@ constexpr std::string_view list_fields =
     "TagExpress C(128), TagFor C(128), RelParTbl C(128), RelParTag C(10), RelRefUDI C(6)";
 constexpr std::size_t longest_listed_expression = 128;
 
-constexpr std::pair<TagKind, std::string_view> tag_types[] = {
-    {TagKind::primary, "PRIMARY"}, {TagKind::candidate, "CANDIDATE"}, {TagKind::unique, "UNIQUE"}, {TagKind::regular, "REGULAR"}};
+constexpr std::pair<TagKind, std::string_view> tag_types[] = {{TagKind::primary, "PRIMARY"},
+                                                              {TagKind::candidate, "CANDIDATE"},
+                                                              {TagKind::unique, "UNIQUE"},
+                                                              {TagKind::regular, "REGULAR"}};
 
 bool is_too_long_to_list(const db::Tag& tag) {
     return std::max(text::length(tag.expression), text::length(tag.filter)) > longest_listed_expression;
@@ -42,8 +44,10 @@ db::Tag tag_of(const db::Row& listed) {
 
 std::string activity_of(const db::Row& listed) {
     const std::string table = listed.trimmed("TableName");
-    if (is_foreign(listed)) return fmt::format("Vytváram väzbu tabuľky {} s tabuľkou {}", table, listed.trimmed("RelParTbl"));
-    return fmt::format("Indexujem - {}{} tabuľky {}", tag_of(listed).kind == TagKind::primary ? "primárny kľúč " : "",
+    if (is_foreign(listed))
+        return fmt::format("Vytváram väzbu tabuľky {} s tabuľkou {}", table, listed.trimmed("RelParTbl"));
+    return fmt::format("Indexujem - {}{} tabuľky {}",
+                       tag_of(listed).kind == TagKind::primary ? "primárny kľúč " : "",
                        listed.trimmed("TagName"), table);
 }
 
@@ -60,9 +64,10 @@ void drop_listable_tags(db::Cursor& table) {
 void renumber(db::Cursor& table) {
     if (!table.has("primkey", Type::number)) return;
     const db::Where all = db::whole_table() && db::with_deleted();
-    const db::Where misnumbered = all && db::where([position = table.schema().position("primkey")](const db::Row& row) {
-                                      return row.number(position) != row.record();
-                                  });
+    const db::Where misnumbered =
+        all && db::where([position = table.schema().position("primkey")](const db::Row& row) {
+            return row.number(position) != row.record();
+        });
     if (!table.first(misnumbered)) return;
 
     // Aside, because half-way through two rows may have one number, which a key on it would refuse.
@@ -105,7 +110,8 @@ bool index::step(const std::function<void()>& work) {
 
 db::Cursor& index::vytvorcursor() {
     db::Cursor* open = runtime_.session().find(list_alias);
-    return open != nullptr ? *open : runtime_.session().create_cursor(list_alias, db::parse_fields(list_fields));
+    return open != nullptr ? *open
+                           : runtime_.session().create_cursor(list_alias, db::parse_fields(list_fields));
 }
 
 db::Container& index::find_database() {
@@ -145,14 +151,16 @@ void index::vytvorzoznamindexov() {
 void index::list_tags_of(const db::Container::TableEntry& table, const std::vector<db::Relation>& relations) {
     int number = 0;
     for (const db::Tag& tag : runtime_.session().open_private(table.path, db::Sharing::exclusive)->tags()) {
-        db::Values row{{"TableName", table.name},
-                       {"TablePath", table.stored_path},
-                       {"TagNumber", ++number},
-                       {"TagName", tag.name},
-                       {"TagType", std::ranges::find(tag_types, tag.kind, &std::pair<TagKind, std::string_view>::first)->second},
-                       {"TagAD", tag.descending ? "DESCENDING" : "ASCENDING"},
-                       {"TagExpress", tag.expression},
-                       {"TagFor", tag.filter}};
+        db::Values row{
+            {"TableName", table.name},
+            {"TablePath", table.stored_path},
+            {"TagNumber", ++number},
+            {"TagName", tag.name},
+            {"TagType",
+             std::ranges::find(tag_types, tag.kind, &std::pair<TagKind, std::string_view>::first)->second},
+            {"TagAD", tag.descending ? "DESCENDING" : "ASCENDING"},
+            {"TagExpress", tag.expression},
+            {"TagFor", tag.filter}};
         for (const db::Relation& relation : relations) {
             if (tag.kind != TagKind::regular || relation.child_table != table.name ||
                 !text::equal_ignoring_case(relation.child_tag, tag.name)) {
@@ -199,7 +207,8 @@ void index::packtable(std::string_view tctablename) {
         drop_listable_tags(*table);
         if (lcipack && table->first(db::with_deleted() && db::where(&db::Row::deleted))) table->pack();
     });
-    cvysledok = fmt::format("Odstránenie vymazaných záznamov - {}-{}", text::trim_view(tctablename), ctextchyby);
+    cvysledok =
+        fmt::format("Odstránenie vymazaných záznamov - {}-{}", text::trim_view(tctablename), ctextchyby);
 }
 
 void index::rebuildindex() {
@@ -221,7 +230,8 @@ void index::rebuildindex() {
         is_key ? add_key(*table, tag, activity) : table->add_tag(tag);
         table->sync();
         if (is_foreign(listed) && table->container() != nullptr) {
-            table->container()->add_relation({listed.trimmed("TableName"), tag.name, listed.trimmed("RelParTbl"), listed.trimmed("RelParTag")});
+            table->container()->add_relation({listed.trimmed("TableName"), tag.name,
+                                              listed.trimmed("RelParTbl"), listed.trimmed("RelParTag")});
         }
     });
     cvysledok = activity + " - " + ctextchyby;

@@ -6,10 +6,11 @@ namespace virmo::companydata {
 
 class o_instalaciafirmy;
 
-/// Keeps the definitions of a database's tags and relations in a list beside it, the `.irt` file, and rebuilds
-/// them from that list. It works on the current database, with its tables in exclusive use.
+/// Keeps the definitions of a database's tags and relations in a list beside it, the `.irt` file, and
+/// rebuilds them from that list. It works on the current database, with its tables in exclusive use.
 ///
-/// No operation throws: a step that fails leaves its reason in `ctextchyby`, and the work goes on with the next.
+/// No operation throws: a step that fails leaves its reason in `ctextchyby`, and the work goes on with the
+/// next.
 class index : public Object {
 public:
     explicit index(runtime::Runtime& runtime);
@@ -22,8 +23,8 @@ public:
     bool lcipack = true;          ///< a rebuild also removes the deleted rows
 
     // These three go on to the active form's progress.
-    Observed<std::int64_t> nteplomer;                               ///< tags done
-    Observed<std::int64_t> npocetindexov;                           ///< tags in all
+    Observed<std::int64_t> nteplomer;                                ///< tags done
+    Observed<std::int64_t> npocetindexov;                            ///< tags in all
     Observed<std::string> cteplomer{std::string("Preindexovanie")};  ///< the current step
 
     std::string ctextchyby = "OK";    ///< outcome of the current step
@@ -35,7 +36,8 @@ public:
 
     /// Writes the list.
     void vytvorzoznamindexov();
-    /// Drops all tags, packs the tables and makes the tags and relations of the list. Without a list, nothing.
+    /// Drops all tags, packs the tables and makes the tags and relations of the list. Without a list,
+    /// nothing.
     void preindexuj();
     /// Drops the tags of one table and, with `lcipack`, its deleted rows.
     void packtable(std::string_view tctablename);
@@ -45,11 +47,11 @@ public:
     /// Makes the empty list cursor `curMetadata` unless it is open.
     db::Cursor& vytvorcursor();
 
-    /// Widens, retypes and adds the columns of a table in exclusive use after `prikaz`, a statement that creates
-    /// a table. Without one, the columns of the previous call in this directory are applied again.
+    /// Widens, retypes and adds the columns of a table in exclusive use after `prikaz`, a statement that
+    /// creates a table. Without one, the columns of the previous call in this directory are applied again.
     void konstru(std::string_view ctable, const std::optional<std::string>& prikaz = {});
-    /// The older way to build, upgrade or archive a whole company, as the installer's `lupgrade` and `larchiv`
-    /// say. Its scratch directory is `kstutemp`.
+    /// The older way to build, upgrade or archive a whole company, as the installer's `lupgrade` and
+    /// `larchiv` say. Its scratch directory is `kstutemp`.
     void konstruall(o_instalaciafirmy& installer, const std::string& adrfirmy);
 
 private:

@@ -10,7 +10,8 @@ namespace {
 
 void write_structure(db::Session& session, std::string_view table, const db::Fields& fields) {
     session.close(table);
-    const auto list = session.make_cursor(db::parse_fields("field_name C(128), field_type C(1), field_len N(3), field_dec N(3)"));
+    const auto list = session.make_cursor(
+        db::parse_fields("field_name C(128), field_type C(1), field_len N(3), field_dec N(3)"));
     for (const db::Field& field : fields) {
         list->append({{"field_name", text::upper(field.name)},
                       {"field_type", std::string(1, static_cast<char>(field.type))},
@@ -37,13 +38,16 @@ void index::konstru(std::string_view ctable, const std::optional<std::string>& p
     step([&] {
         db::Session& session = runtime_.session();
         db::Cursor& table = session[ctable];
-        if (prikaz) write_structure(session, "novastru", db::parse_fields(prikaz->substr(std::min(prikaz->find('('), prikaz->size()))));
+        if (prikaz)
+            write_structure(session, "novastru",
+                            db::parse_fields(prikaz->substr(std::min(prikaz->find('('), prikaz->size()))));
         write_structure(session, "jeststru", table.schema().fields());
 
         // All columns in one rewriting of the table; one by one only to get past one that fails.
         const db::Fields wanted = read_structure(session, "novastru");
         if (attempt([&] { give_fields(table, upgraded(table, wanted)); })) return;
-        for (const db::Field& field : wanted) step([&] { give_fields(table, upgraded(table, db::Fields{field})); });
+        for (const db::Field& field : wanted)
+            step([&] { give_fields(table, upgraded(table, db::Fields{field})); });
     });
 }
 

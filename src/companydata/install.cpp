@@ -68,10 +68,12 @@ bool o_instalaciafirmy::instaluj(const std::string& adrfirmy, bool citemp, bool 
     const auto oind = std::make_shared<index>(runtime_);
     runtime_.variables.set_object("oind", oind);
     oind_ = oind;
-    return install_with(*oind, adrfirmy, frame::in_installation(runtime_, ljedno ? "insttempj" : "insttempp"), citemp);
+    return install_with(*oind, adrfirmy, frame::in_installation(runtime_, ljedno ? "insttempj" : "insttempp"),
+                        citemp);
 }
 
-bool o_instalaciafirmy::install_with(index& oind, const std::string& adrfirmy, const std::string& scratch, bool citemp) {
+bool o_instalaciafirmy::install_with(index& oind, const std::string& adrfirmy, const std::string& scratch,
+                                     bool citemp) {
     host::Files& files = runtime_.files;
     const bool lends_oind = runtime_.variables.object("oind") == nullptr;
     if (lends_oind) runtime_.variables.set_object("oind", oind);
@@ -86,14 +88,16 @@ bool o_instalaciafirmy::install_with(index& oind, const std::string& adrfirmy, c
         runtime_.dialogs.message("Adresare nie su nastavene spravne");
         return false;
     }
-    const Finally leave([&] { files.change_directory(lupgrade ? cadrfirmy : frame::in_installation(runtime_, "")); });
+    const Finally leave(
+        [&] { files.change_directory(lupgrade ? cadrfirmy : frame::in_installation(runtime_, "")); });
 
     build_databases();
     reset();
     if (lupgrade) {
         OldTables old(runtime_, cadrfirmy, cadrtemp);
         if (!old.hold(!larchiv)) {
-            runtime_.dialogs.message("S údajmi pracujú iní používatelia, operácia nie je možná...", box::error, "Inovácia štruktúr");
+            runtime_.dialogs.message("S údajmi pracujú iní používatelia, operácia nie je možná...",
+                                     box::error, "Inovácia štruktúr");
             return false;
         }
         carry_widths_over(runtime_, old, *this, cktoreapl);
@@ -111,7 +115,8 @@ bool o_instalaciafirmy::prepare_archive(const std::string& directory) {
     cadrfirmy = runtime_.files.current_directory();
     cadrtemp = directory;
     lupgrade = true;
-    if (runtime_.files.same_place(cadrfirmy, directory)) fail(Errc::invalid_path, "{} cannot be its own archive", directory);
+    if (runtime_.files.same_place(cadrfirmy, directory))
+        fail(Errc::invalid_path, "{} cannot be its own archive", directory);
 
     bool is_new = false;
     attempt([&] { is_new = runtime_.files.make_directory(directory); });
@@ -124,26 +129,30 @@ bool o_instalaciafirmy::prepare_archive(const std::string& directory) {
            refuse();
 }
 
-bool o_instalaciafirmy::prepare_company(const std::string& directory, const std::string& scratch, bool citemp) {
+bool o_instalaciafirmy::prepare_company(const std::string& directory, const std::string& scratch,
+                                        bool citemp) {
     const host::Files& files = runtime_.files;
     cadrfirmy = directory;
     cadrtemp = scratch;
     if (!lkonstruarc) {
         cktoreapl.clear();
         for (const db::Row& module : modules_of(runtime_)) {
-            if (!text::contains(cktoreapl, module.trimmed("oznacenie"))) cktoreapl += module.trimmed("oznacenie");
+            if (!text::contains(cktoreapl, module.trimmed("oznacenie")))
+                cktoreapl += module.trimmed("oznacenie");
         }
     }
     lupgrade = lupgrade || citemp || files.is_directory(directory);
     attempt([&] { files.make_directory(directory); });
     if (!lupgrade) return true;
-    if (files.same_place(scratch, directory)) fail(Errc::invalid_path, "{} is the scratch directory of upgrades", directory);
+    if (files.same_place(scratch, directory))
+        fail(Errc::invalid_path, "{} is the scratch directory of upgrades", directory);
     if (!attempt([&] { files.make_directory(scratch); })) return true;
 
     // Hidden, so that it is neither deleted nor taken for a part of the new set.
     scratch_lock_ = files.open(path::join(scratch, ".lock"), host::Access::ensure);
     if (!scratch_lock_->try_lock({}, host::LockMode::exclusive)) {
-        runtime_.dialogs.message("Práve prebieha iná inovácia údajov, skúste to neskôr...", box::error, "Inovácia štruktúr");
+        runtime_.dialogs.message("Práve prebieha iná inovácia údajov, skúste to neskôr...", box::error,
+                                 "Inovácia štruktúr");
         return false;
     }
     runtime_.session().close_all();
@@ -156,7 +165,9 @@ void o_instalaciafirmy::build_databases() {
     suite::register_builders(runtime_);
     std::vector<db::Row> modules = modules_of(runtime_);
     if (larchiv || lkonstruarc) {
-        std::erase_if(modules, [this](const db::Row& module) { return !text::contains(cktoreapl, module.text("oznacenie")); });
+        std::erase_if(modules, [this](const db::Row& module) {
+            return !text::contains(cktoreapl, module.text("oznacenie"));
+        });
     }
     runtime_.session().close_all();
 
@@ -178,7 +189,8 @@ void o_instalaciafirmy::build_databases() {
 }
 
 void o_instalaciafirmy::seed_document_types() {
-    const auto types = runtime_.session().open_private(runtime_.files.full("typydokl.dbf"), db::Sharing::exclusive);
+    const auto types =
+        runtime_.session().open_private(runtime_.files.full("typydokl.dbf"), db::Sharing::exclusive);
     db::Batch batch(*types);
     for (const DocumentType& type : basic_document_types) {
         types->append({{"key", fmt::format("{}_", type.code)},
@@ -192,7 +204,8 @@ void o_instalaciafirmy::seed_document_types() {
 }
 
 void o_instalaciafirmy::write_build_mark(std::string_view application) const {
-    const auto found = runtime_.files.list_files(frame::in_installation(runtime_, ""), fmt::format("{}.*", application));
+    const auto found =
+        runtime_.files.list_files(frame::in_installation(runtime_, ""), fmt::format("{}.*", application));
     if (found.empty()) return;
     db::save_variables(runtime_.files, "vmtabid.mem",
                        {{"vmtabsize", Value(found[0].size)}, {"vmtabdate", Value(found[0].modified.date())}});

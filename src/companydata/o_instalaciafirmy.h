@@ -16,42 +16,44 @@ struct InstallerHost {
     bool* retval = nullptr;
 };
 
-/// Lays down a company's data set, brings it up to the structures of this build, and copies it into an archive.
-/// It knows no table itself: the builders that the module table `e_zozapl` names make the databases.
+/// Lays down a company's data set, brings it up to the structures of this build, and copies it into an
+/// archive. It knows no table itself: the builders that the module table `e_zozapl` names make the databases.
 ///
 /// One object serves one operation. Refusals give false after their message; other failures are `Error`s.
 class o_instalaciafirmy : public CodeWidths, Pinned {
 public:
-    explicit o_instalaciafirmy(runtime::Runtime& runtime, InstallerHost host = {}) : runtime_(runtime), host_(host) {}
+    explicit o_instalaciafirmy(runtime::Runtime& runtime, InstallerHost host = {})
+        : runtime_(runtime), host_(host) {}
     /// Releases the variable `oind`.
     ~o_instalaciafirmy();
 
-    std::string cadrfirmy;    ///< the directory of the old set
-    std::string cadrtemp;     ///< where the new set is built
-    std::string cktoreapl;    ///< letters of the modules of an archive
-    std::string ctablealias;  ///< the table being moved or compared
-    std::string cdbc;         ///< its container
-    bool larchiv = false;     ///< the operation is an archive copy
-    bool lupgrade = false;    ///< there is an old set
-    bool lkonstru = false;    ///< alter the old tables in place instead of refilling new ones
+    std::string cadrfirmy;     ///< the directory of the old set
+    std::string cadrtemp;      ///< where the new set is built
+    std::string cktoreapl;     ///< letters of the modules of an archive
+    std::string ctablealias;   ///< the table being moved or compared
+    std::string cdbc;          ///< its container
+    bool larchiv = false;      ///< the operation is an archive copy
+    bool lupgrade = false;     ///< there is an old set
+    bool lkonstru = false;     ///< alter the old tables in place instead of refilling new ones
     bool lkonstruarc = false;  ///< the old set is an archive: only the modules of `cktoreapl`
-    bool ljedno = false;      ///< single-entry bookkeeping
-    bool lencrypt = false;    ///< the users file holds the passwords enciphered
+    bool ljedno = false;       ///< single-entry bookkeeping
+    bool lencrypt = false;     ///< the users file holds the passwords enciphered
 
     int sqlhndl = 0;          ///< the connection being worked on
     int sqlhndl_arc = 0;      ///< the connection to the archive database
     std::string sqldatabaza;  ///< the database being made or checked
     std::string text_chyby;   ///< why the connection failed
 
-    /// Installs a company in a new directory, or upgrades the one that is there; `citemp` upgrades a new one too.
-    /// With `ciarchiv`, copies the company of the current directory into the archive directory `adrfirmy`.
+    /// Installs a company in a new directory, or upgrades the one that is there; `citemp` upgrades a new one
+    /// too. With `ciarchiv`, copies the company of the current directory into the archive directory
+    /// `adrfirmy`.
     ///
     /// A failed upgrade leaves the company as it was, and the next one completes one that was interrupted.
     /// Afterwards the company's directory is current, or after an install the installation's.
     bool instaluj(const std::string& adrfirmy, bool citemp = false, bool ciarchiv = false);
 
-    /// The same on SQL Server, for the database named like the last name of `adrfirmy`. `citemp` only checks the
-    /// structure of one that exists.
+    /// The same on SQL Server, for the database named like the last name of `adrfirmy`. `citemp` only checks
+    /// the structure of one that exists.
     bool instalsql(const std::string& adrfirmy, bool citemp = false, bool ciarchiv = false);
 
     /// Gives a file exactly the attributes of these letters: R, H, S, A.
@@ -63,11 +65,17 @@ public:
 
     db::Cursor& nacitajzoznam() { return frame::nacitajzoznam(runtime_); }
     template <typename... First>
-    void zapiszoznam(const First&... company) { frame::zapiszoznam(runtime_, company...); }
+    void zapiszoznam(const First&... company) {
+        frame::zapiszoznam(runtime_, company...);
+    }
     template <typename... Letter>
-    db::Cursor& nacitajuser(const Letter&... lenapl) { return frame::nacitajuser(runtime_, lencrypt, lenapl...); }
+    db::Cursor& nacitajuser(const Letter&... lenapl) {
+        return frame::nacitajuser(runtime_, lencrypt, lenapl...);
+    }
     template <typename... First>
-    void zapisuser(const First&... user) { frame::zapisuser(runtime_, lencrypt, user...); }
+    void zapisuser(const First&... user) {
+        frame::zapisuser(runtime_, lencrypt, user...);
+    }
     void zapuserxml() { frame::zapuserxml(runtime_); }
 
 private:

@@ -18,12 +18,15 @@ bool unless_in_use(const std::function<void()>& open) {
 }  // namespace
 
 OldTables::OldTables(runtime::Runtime& runtime, std::string directory, std::string scratch_directory)
-    : runtime_(runtime), directory_(std::move(directory)), copies_directory_(path::join(scratch_directory, "OPRAVA")) {}
+    : runtime_(runtime),
+      directory_(std::move(directory)),
+      copies_directory_(path::join(scratch_directory, "OPRAVA")) {}
 
 OldTables::~OldTables() {
     open_.clear();
     attempt([this] {
-        for (const host::DirectoryEntry& copy : runtime_.files.list_files(copies_directory_)) runtime_.files.remove(copy.path);
+        for (const host::DirectoryEntry& copy : runtime_.files.list_files(copies_directory_))
+            runtime_.files.remove(copy.path);
         runtime_.files.remove(copies_directory_);
     });
 }
@@ -37,11 +40,16 @@ bool OldTables::hold(bool with_catalogue) {
     for (const host::DirectoryEntry& file : runtime_.files.list_files(".", "*.dbf")) {
         const std::string table = path::stem(file.name);
         if (!with_catalogue && text::equal_ignoring_case(table, "dabacis")) continue;
-        if (!unless_in_use([&] { open_.emplace(table, session.open_private(path_of(table), db::Sharing::exclusive)); })) return false;
+        if (!unless_in_use(
+                [&] { open_.emplace(table, session.open_private(path_of(table), db::Sharing::exclusive)); }))
+            return false;
     }
     // The open tables keep their containers open, and so exclusive.
     for (const host::DirectoryEntry& file : runtime_.files.list_files(".", "*.dbc")) {
-        const auto take = [&] { session.close_container(session.open_container(path::join(directory_, file.name), db::Sharing::exclusive)); };
+        const auto take = [&] {
+            session.close_container(
+                session.open_container(path::join(directory_, file.name), db::Sharing::exclusive));
+        };
         if (!unless_in_use(take)) return false;
     }
     return true;
@@ -49,7 +57,8 @@ bool OldTables::hold(bool with_catalogue) {
 
 const db::Cursor* OldTables::readable(std::string_view table) {
     std::unique_ptr<db::Cursor>& cursor = open_[std::string(table)];
-    if (!cursor && exists(table) && !attempt([&] { cursor = runtime_.session().open_private(path_of(table)); })) {
+    if (!cursor && exists(table) &&
+        !attempt([&] { cursor = runtime_.session().open_private(path_of(table)); })) {
         attempt([&] { cursor = open_freed_copy(table); });
     }
     return cursor.get();

@@ -20,25 +20,29 @@ db::Where every_row() {
 /// The new catalogue keeps its own list of tables and databases, and takes the numbering from the old one.
 void carry_numbering(const db::Cursor& old_catalogue, db::Cursor& catalogue) {
     const std::string alias = catalogue.trimmed("alias");
-    const std::optional<db::Row> old = old_catalogue.first(db::without_deleted() && db::where([&](const db::Row& row) {
-                                                               return text::equal_ignoring_case(row.trimmed("alias"), alias);
-                                                           }));
+    const std::optional<db::Row> old =
+        old_catalogue.first(db::without_deleted() && db::where([&](const db::Row& row) {
+                                return text::equal_ignoring_case(row.trimmed("alias"), alias);
+                            }));
     if (!old) return;
     db::Values kept;
     for (const db::Field& field : catalogue.schema().fields()) {
-        if (field.name == "alias" || field.name == "databaza" || field.in_memo_file()) kept.set(field.name, catalogue.value(field.name));
+        if (field.name == "alias" || field.name == "databaza" || field.in_memo_file())
+            kept.set(field.name, catalogue.value(field.name));
     }
     catalogue.set_from(*old, kept);
 }
 
-/// Rows from before row keys were given have none. They are no duplicates of each other, and get keys of their own.
+/// Rows from before row keys were given have none. They are no duplicates of each other, and get keys of
+/// their own.
 std::unique_ptr<db::Cursor> with_row_keys(const db::Cursor& source) {
     std::unique_ptr<db::Cursor> copy = source.session().make_copy(source, every_row());
     if (!copy->has("primkey")) copy->add_field({"primkey", db::FieldType::integer});
     const Value highest = copy->maximum("primkey", every_row());
     std::int64_t key = highest.is_number() ? std::max<std::int64_t>(highest.integer(), 0) : 0;
-    copy->update_all(every_row() && db::where([](const db::Row& row) { return row.number("primkey").is_zero(); }),
-                     [&](db::Cursor& row) { row.set("primkey", ++key); });
+    copy->update_all(
+        every_row() && db::where([](const db::Row& row) { return row.number("primkey").is_zero(); }),
+        [&](db::Cursor& row) { row.set("primkey", ++key); });
     return copy;
 }
 
@@ -62,7 +66,8 @@ bool o_instalaciafirmy::presundata(OldTables& old) {
 
     bool sound = true;
     {
-        const std::unique_ptr<db::Cursor> catalogue = session.open_private(catalogue_file, db::Sharing::exclusive);
+        const std::unique_ptr<db::Cursor> catalogue =
+            session.open_private(catalogue_file, db::Sharing::exclusive);
         const db::Cursor* old_catalogue = old.readable("dabacis");
         if (old_catalogue != nullptr) make_room_for(*old_catalogue, *catalogue);
         if (old_catalogue == nullptr && old.exists("dabacis")) return report_damage(old.path_of("dabacis"));
@@ -71,7 +76,8 @@ bool o_instalaciafirmy::presundata(OldTables& old) {
         for (const db::Row& listed : catalogue->rows()) {
             ctablealias = listed.trimmed("alias");
             const std::string key = listed.trimmed("primkey");
-            progress().step(fmt::format("{} - {}.dbf", lkonstru ? "Kontrola štruktúr" : "Prevod údajov", text::lower(ctablealias)));
+            progress().step(fmt::format("{} - {}.dbf", lkonstru ? "Kontrola štruktúr" : "Prevod údajov",
+                                        text::lower(ctablealias)));
             if (old_catalogue != nullptr) carry_numbering(*old_catalogue, *catalogue);
             if (!runtime_.files.is_file(path::join(cadrtemp, ctablealias + ".dbf"))) continue;
 
@@ -89,13 +95,15 @@ bool o_instalaciafirmy::presundata(OldTables& old) {
 }
 
 bool o_instalaciafirmy::report_damage(const std::string& table) const {
-    runtime_.dialogs.message(fmt::format("Tabuľka {} je porušená a nedá sa automaticky opraviť. Volajte servis", table),
-                             host::box::error, "Inovácia štruktúr");
+    runtime_.dialogs.message(
+        fmt::format("Tabuľka {} je porušená a nedá sa automaticky opraviť. Volajte servis", table),
+        host::box::error, "Inovácia štruktúr");
     return false;
 }
 
 bool o_instalaciafirmy::move_table(OldTables& old, const std::string& key) {
-    const auto target = runtime_.session().open_private(path::join(cadrtemp, ctablealias + ".dbf"), db::Sharing::exclusive);
+    const auto target =
+        runtime_.session().open_private(path::join(cadrtemp, ctablealias + ".dbf"), db::Sharing::exclusive);
     if (target->record_count() > 0) target->clear();
     if (!old.exists(ctablealias)) return true;
 
@@ -123,7 +131,8 @@ void o_instalaciafirmy::konstrutable(const db::Row& listed) {
     const std::string database = listed.trimmed("databaza");
     const std::string own = path::join(cadrfirmy, ctablealias + ".dbf");
     if (!runtime_.files.is_file(own)) {
-        for (const char* entry : {"MakeTable_", "MakeIndex_"}) attempt([&] { run_builder_entry(database, entry + ctablealias); });
+        for (const char* entry : {"MakeTable_", "MakeIndex_"})
+            attempt([&] { run_builder_entry(database, entry + ctablealias); });
         if (!runtime_.files.is_file(own)) return;
     }
 
@@ -141,7 +150,8 @@ void o_instalaciafirmy::finish_structure_check(const db::Cursor& catalogue) {
     for (const std::string& database : databases) run_builder_entry(database, "viewsall");
 
     for (const char* pattern : {"*.irt", "dabacis.*"}) {
-        for (const host::DirectoryEntry& file : files.list_files(cadrtemp, pattern)) files.copy(file.path, path::join(cadrfirmy, file.name));
+        for (const host::DirectoryEntry& file : files.list_files(cadrtemp, pattern))
+            files.copy(file.path, path::join(cadrfirmy, file.name));
     }
 }
 
@@ -155,7 +165,8 @@ void o_instalaciafirmy::ini_export() {
     for (const db::Row& row : listed->collect()) {
         const std::string users = row.trimmed("trieda");
         const std::string name = path::name(row.trimmed("subor"));
-        if ((users.empty() || text::contains(users, application)) && runtime_.files.is_file(path::join(cadrfirmy, name))) {
+        if ((users.empty() || text::contains(users, application)) &&
+            runtime_.files.is_file(path::join(cadrfirmy, name))) {
             runtime_.files.copy(path::join(cadrfirmy, name), path::join(cadrtemp, name));
         }
     }

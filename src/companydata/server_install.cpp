@@ -12,7 +12,8 @@ namespace {
 namespace box = host::box;
 
 /// The tables that an archive of these modules, or of all, takes.
-std::vector<std::string> archived_tables(const db::Cursor& datazal, const std::string& modules, bool single_entry) {
+std::vector<std::string> archived_tables(const db::Cursor& datazal, const std::string& modules,
+                                         bool single_entry) {
     std::vector<std::string> tables;
     for (const db::Row& row : datazal.collect(db::without_deleted())) {
         if (row.trimmed("druct").starts_with(single_entry ? 'P' : 'J')) continue;
@@ -71,12 +72,14 @@ bool o_instalaciafirmy::provide_database() {
     odbc::Connection& server = suite::sql_connection(runtime_, sqlhndl);
     if (!attempt([&] { server.use(sqldatabaza); })) {
         if (attempt([&] { server.create_database(sqldatabaza); })) return true;
-        runtime_.dialogs.message(fmt::format("Databázu na SQL serveri ({}) sa nepodarilo vytvoriť...", sqldatabaza));
+        runtime_.dialogs.message(
+            fmt::format("Databázu na SQL serveri ({}) sa nepodarilo vytvoriť...", sqldatabaza));
         return false;
     }
     if (larchiv) {
         return runtime_.dialogs.confirm(
-            fmt::format("Archívna databáza už existuje ({})...\r\nChcete pokračovať v archivácii ?", sqldatabaza),
+            fmt::format("Archívna databáza už existuje ({})...\r\nChcete pokračovať v archivácii ?",
+                        sqldatabaza),
             box::yes_no + box::error + box::second_default, "Kontrola archívu");
     }
     runtime_.dialogs.message(fmt::format("Databáza firmy už existuje ({})...", sqldatabaza));
@@ -92,9 +95,11 @@ bool o_instalaciafirmy::presundatasql() {
     }
     const db::Cursor* datazal = suite::vmtabsql(runtime_, "DATAZAL");
     const std::vector<std::string> tables =
-        datazal == nullptr ? std::vector<std::string>() : archived_tables(*datazal, text::trim(cktoreapl), oapp.is_single_entry());
+        datazal == nullptr ? std::vector<std::string>()
+                           : archived_tables(*datazal, text::trim(cktoreapl), oapp.is_single_entry());
     if (tables.empty()) {
-        runtime_.dialogs.message("Problém s vytvorením archívneho zoznamu, uzávierka sa neuskutoční...", box::error, "Kontrola");
+        runtime_.dialogs.message("Problém s vytvorením archívneho zoznamu, uzávierka sa neuskutoční...",
+                                 box::error, "Kontrola");
         return false;
     }
 
@@ -123,7 +128,8 @@ bool o_instalaciafirmy::check_server_structure() {
         runtime_.dialogs.message(fmt::format("neviem sa prepnut na databazu - {}...", sqldatabaza));
         return false;
     }
-    const bool is_archive = lkonstruarc && (larchiv || sqldatabaza != text::trim(frame::oapp(runtime_).caktfirma));
+    const bool is_archive =
+        lkonstruarc && (larchiv || sqldatabaza != text::trim(frame::oapp(runtime_).caktfirma));
     return suite::sql_prikaz_proc(runtime_, sqlhndl).skontroluj_mdf(is_archive ? cktoreapl : "");
 }
 

@@ -10,11 +10,13 @@ constexpr std::string_view decided_name = "INOVACIA";
 
 void remove_with_files(const host::Files& files, const std::string& directory) {
     if (!files.is_directory(directory)) return;
-    for (const std::string& name : files.system().names(files.native(directory))) files.remove(path::join(directory, name));
+    for (const std::string& name : files.system().names(files.native(directory)))
+        files.remove(path::join(directory, name));
     files.remove(directory);
 }
 
-void move_files(const host::Files& files, const std::vector<host::DirectoryEntry>& moved, const std::string& to) {
+void move_files(const host::Files& files, const std::vector<host::DirectoryEntry>& moved,
+                const std::string& to) {
     for (const host::DirectoryEntry& file : moved) files.rename(file.path, path::join(to, file.name));
     files.sync_directory(to);
 }
@@ -46,7 +48,8 @@ void complete_replacement(const host::Files& files, const std::string& company) 
     files.sync_directory(company);
 
     const std::vector<host::DirectoryEntry> containers = files.list_files(decided, "*.dbc");
-    for (const host::DirectoryEntry& container : containers) files.remove(path::join(company, container.name));
+    for (const host::DirectoryEntry& container : containers)
+        files.remove(path::join(company, container.name));
     files.sync_directory(company);
 
     std::vector<host::DirectoryEntry> others = files.list_files(decided);

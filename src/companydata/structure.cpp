@@ -22,7 +22,8 @@ int width_needed(const db::Cursor& table, const std::string& field, int decimals
         highest = std::max(highest, number);
         return true;
     });
-    return static_cast<int>(std::max(lowest.rounded(decimals).to_string().size(), highest.rounded(decimals).to_string().size()));
+    return static_cast<int>(
+        std::max(lowest.rounded(decimals).to_string().size(), highest.rounded(decimals).to_string().size()));
 }
 
 /// Whether values of the old type would lose something in the new one, however wide that is.
@@ -45,13 +46,18 @@ db::Field upgraded(const db::Cursor& table, const db::Field& wanted) {
     field.nullable = old.nullable;
     if (field.type == FieldType::character || field.type == FieldType::varchar) {
         const bool was_binary_number = old.value_type() == Type::number && !is_digits(old);
-        field.width = std::max(wanted.width, was_binary_number ? width_needed(table, old.name, old.decimals) : old.width);
+        field.width = std::max(wanted.width,
+                               was_binary_number ? width_needed(table, old.name, old.decimals) : old.width);
     } else if (is_digits(field)) {
         field.decimals = std::max(old.decimals, wanted.decimals);
         field.width = std::max(is_digits(old) ? old.width : 0, wanted.width);
         // New decimals take their room from the whole part.
-        const bool may_overflow = !is_digits(old) || field.width - field.decimals < old.width - old.decimals + (old.decimals == 0 && field.decimals > 0 ? 1 : 0);
-        if (old.value_type() == Type::number && may_overflow) field.width = std::max(field.width, width_needed(table, old.name, field.decimals));
+        const bool may_overflow =
+            !is_digits(old) ||
+            field.width - field.decimals <
+                old.width - old.decimals + (old.decimals == 0 && field.decimals > 0 ? 1 : 0);
+        if (old.value_type() == Type::number && may_overflow)
+            field.width = std::max(field.width, width_needed(table, old.name, field.decimals));
     }
     return field;
 }
@@ -85,7 +91,8 @@ void make_room_for(const db::Cursor& source, db::Cursor& target) {
 }
 
 std::unique_ptr<db::Cursor> one_row_per_key(const db::Cursor& table, const std::string& key) {
-    std::unique_ptr<db::Cursor> copy = table.session().make_copy(table, db::whole_table() && db::without_deleted());
+    std::unique_ptr<db::Cursor> copy =
+        table.session().make_copy(table, db::whole_table() && db::without_deleted());
     copy->append_all(table, db::whole_table() && db::with_deleted() && db::where(&db::Row::deleted));
     copy->add_tag({.name = "oprava", .expression = key, .kind = db::TagKind::unique});
     copy->set_order("oprava");

@@ -5,8 +5,8 @@
 /// Comparing and merging the structures of tables, without ever cutting a stored value.
 namespace virmo::companydata {
 
-/// The field that a table's field becomes under a newer definition: of the wanted type, but never narrower than
-/// it was, and as it was where the wanted type could not hold its values.
+/// The field that a table's field becomes under a newer definition: of the wanted type, but never narrower
+/// than it was, and as it was where the wanted type could not hold its values.
 db::Field upgraded(const db::Cursor& table, const db::Field& wanted);
 
 /// The table's fields after an upgrade to `wanted`: none goes, and those it lacks follow the others.

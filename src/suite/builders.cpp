@@ -175,13 +175,6 @@ void blentora(runtime::Runtime& runtime) {
     }
 }
 
-void lay_down_company(runtime::Runtime& runtime, Bookkeeping kind) {
-    for (const Database& database : databases()) {
-        build_database(runtime, database.name, variant_of(database, kind));
-    }
-    blentora(runtime);
-}
-
 void register_builders(runtime::Runtime& runtime) {
     const auto offer = [&runtime](const std::string& name, Routine program) {
         if (!name.empty() && !runtime.has_program(name)) runtime.define_program(name, std::move(program));

@@ -14,10 +14,6 @@ void build_database(runtime::Runtime& runtime, std::string_view database, Bookke
 /// The data-templates application: gives each empty table of the current directory its template rows.
 void blentora(runtime::Runtime& runtime);
 
-/// Every database and the template data, in the current directory. The installer does more: this company has
-/// neither the basic document types nor a build mark.
-void lay_down_company(runtime::Runtime& runtime, Bookkeeping kind = Bookkeeping::double_entry);
-
 /// Defines `BLENTORA` and the builders, except those that the host program has defined itself. A builder's
 /// name is what the memo `dbcprg` or `dbcprgj` of `e_zozapl` holds. Without an argument it is
 /// `build_database`. With one it works on the current database:

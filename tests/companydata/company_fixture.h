@@ -29,7 +29,8 @@ protected:
     std::map<std::string, std::vector<std::string>> all_rows(const std::string& directory = company) {
         std::map<std::string, std::vector<std::string>> rows;
         for (const host::DirectoryEntry& file : pc.files.list_files(directory, "*.dbf")) {
-            rows[text::lower(file.name)] = lines_of(*pc.session.open_private(file.path), "", db::with_deleted());
+            rows[text::lower(file.name)] =
+                lines_of(*pc.session.open_private(file.path), "", db::with_deleted());
         }
         return rows;
     }

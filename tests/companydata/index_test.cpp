@@ -65,7 +65,9 @@ TEST_F(Reindexing, DuplicateKeysAreRepairedAndATableInUseIsPassedOver) {
 
 TEST_F(Reindexing, StructureUpgradeOnlyEverWidens) {
     const auto old = [&](const char* name) -> db::Cursor& {
-        db::Cursor& made = pc.session.adopt(name, pc.session.create_table(name, db::parse_fields("a C(10), b C(20), c N(12,2), d N(4), e L")));
+        db::Cursor& made = pc.session.adopt(
+            name,
+            pc.session.create_table(name, db::parse_fields("a C(10), b C(20), c N(12,2), d N(4), e L")));
         made.append({{"c", 1.25_d}, {"d", 1234}});
         return made;
     };

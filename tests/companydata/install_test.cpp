@@ -30,8 +30,9 @@ TEST_F(Installer, FreshInstallGivesAWorkingCompanyOfEitherKind) {
     EXPECT_FALSE(pc.session.can_find("SZCO\\pdennik"));
     EXPECT_TRUE(pc.files.is_file("SZCO\\ucty.irt"));
     EXPECT_EQ(db::saved_or(db::load_variables(pc.files, "SZCO\\vmtabid.mem"), "vmtabsize", 0), 5);
-    EXPECT_THAT(lines_of(*table("typydokl", "SZCO"), "key,parent,typobratu,pop_obratu,ucet"),
-                testing::IsSupersetOf({"PK_|0_|PK|Pokladničný doklad|211", "IDMZ_|ID_|IDMZ|Mzdové náklady|"}));
+    EXPECT_THAT(
+        lines_of(*table("typydokl", "SZCO"), "key,parent,typobratu,pop_obratu,ucet"),
+        testing::IsSupersetOf({"PK_|0_|PK|Pokladničný doklad|211", "IDMZ_|ID_|IDMZ|Mzdové náklady|"}));
 }
 
 TEST_F(Installer, UpgradeKeepsEveryRowWideCodeAndNumberSeries) {
@@ -107,7 +108,8 @@ TEST_F(Installer, UpgradeKilledWhileReplacingIsCompletedByTheNext) {
     for (const int renames : {1, 2, 70}) {
         test::Child doomed([&, left = renames]() mutable {
             pc.disk.on_change = [&](std::string_view change, const std::string& path) {
-                const bool replaces = change == "rename" && path.starts_with(own) && !text::contains(path, "INOVACIA.TMP");
+                const bool replaces =
+                    change == "rename" && path.starts_with(own) && !text::contains(path, "INOVACIA.TMP");
                 if (replaces && --left == 0) std::raise(SIGKILL);
             };
             upgrade();
@@ -133,7 +135,8 @@ TEST_F(Installer, StructureCheckAddsWhatIsMissingInPlace) {
     installer.lkonstru = true;
     ASSERT_TRUE(installer.instaluj(company));
 
-    EXPECT_THAT(lines_of(*table("pdennik"), "ma_dat,fauhr,vlastne"), ElementsAre("999999999999999.00||.F.", "0.00||.F."));
+    EXPECT_THAT(lines_of(*table("pdennik"), "ma_dat,fauhr,vlastne"),
+                ElementsAre("999999999999999.00||.F.", "0.00||.F."));
     EXPECT_EQ(table("zakazka")->tags(), tags);
 }
 
@@ -165,7 +168,8 @@ TEST(ServerInstaller, MakesADatabaseOnceAndOnlyChecksOneThatExists) {
     ASSERT_TRUE(installer.instalsql("C:\\VIRMO\\NOVA"));
     EXPECT_FALSE(installer.instalsql("C:\\VIRMO\\NOVA"));
 
-    EXPECT_THAT(pc.dialogs.texts(), ElementsAre("neviem sa prepnut na databazu - NOVA...", "Databáza firmy už existuje (NOVA)..."));
+    EXPECT_THAT(pc.dialogs.texts(), ElementsAre("neviem sa prepnut na databazu - NOVA...",
+                                                "Databáza firmy už existuje (NOVA)..."));
     EXPECT_FALSE(retval);
     EXPECT_TRUE(odbc::Connection(login).has_table("skl_poh"));
     EXPECT_EQ(pc.runtime.service<odbc::Connections>().size(), connections);

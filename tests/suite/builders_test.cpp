@@ -26,7 +26,11 @@ protected:
 class Company : public Builders, public WithParamInterface<Bookkeeping> {};
 
 TEST_P(Company, HasEveryTableAndViewOfItsKind) {
-    lay_down_company(station.runtime, GetParam());
+    for (const Database& database : databases()) {
+        build_database(station.runtime, database.name,
+                       database.single_entry_builder.empty() ? Bookkeeping::both : GetParam());
+    }
+    blentora(station.runtime);
 
     EXPECT_THAT(session.aliases(), IsEmpty());
     EXPECT_EQ(exists("pdennik"), GetParam() == Bookkeeping::double_entry);

@@ -15,8 +15,9 @@ struct Module {
 };
 
 constexpr Module modules[] = {
-    {'H', "HIM", "hnim"},  {'V', "SER", "servis,sklad,objed"}, {'U', "UCT", "ucty"},          {'M', "MZD", "mzdy"},
-    {'S', "SKL", "sklad,objed"}, {'J', "JAZ", "jazdy"},        {'Q', "JED", "jedalen,sklad"},
+    {'H', "HIM", "hnim"},          {'V', "SER", "servis,sklad,objed"}, {'U', "UCT", "ucty"},
+    {'M', "MZD", "mzdy"},          {'S', "SKL", "sklad,objed"},        {'J', "JAZ", "jazdy"},
+    {'Q', "JED", "jedalen,sklad"},
 };
 
 Module module_of(std::string_view capl) {
@@ -43,15 +44,17 @@ frm_uzav::frm_uzav(runtime::Runtime& runtime, std::string name)
 bool frm_uzav::run() {
     if (!before_uzav()) return false;
     if (!frame::oapp(runtime()).lsql && !is_alone()) {
-        frame::vmmessagebox(runtime(), "Uzávierka sa nemôže uskutočniť, pretože s údajmi pracujú iní používatelia !",
+        frame::vmmessagebox(runtime(),
+                            "Uzávierka sa nemôže uskutočniť, pretože s údajmi pracujú iní používatelia !",
                             box::error, "Kontrola výhradného prístupu");
         retval = false;
         return false;
     }
-    const host::Button answer = frame::vmmessagebox(runtime(),
-                                                    "POZOR !\r\n\r\nIdete uskutočniť operáciu, ktorá je nevratná !!!\r\n"
-                                                    "Ste si skutočne istí, že chcete uzávierku vykonať ?",
-                                                    box::warning + box::yes_no + box::second_default, "Spustenie uzávierky");
+    const host::Button answer =
+        frame::vmmessagebox(runtime(),
+                            "POZOR !\r\n\r\nIdete uskutočniť operáciu, ktorá je nevratná !!!\r\n"
+                            "Ste si skutočne istí, že chcete uzávierku vykonať ?",
+                            box::warning + box::yes_no + box::second_default, "Spustenie uzávierky");
     return answer == host::Button::yes && frm_vypocet::run();
 }
 
@@ -71,7 +74,8 @@ bool frm_uzav::akcia() {
     if (archived) {
         retval = uzavapl();
     } else {
-        runtime().dialogs.message("Chyba pri vytváraní archívu, uzávierka bude prerušená...", box::error, "Uzávierka");
+        runtime().dialogs.message("Chyba pri vytváraní archívu, uzávierka bude prerušená...", box::error,
+                                  "Uzávierka");
     }
     return retval;
 }
@@ -97,14 +101,16 @@ void frm_uzav::return_to_company() {
     runtime().guarded([this] {
         session().close_all();
         runtime().files.change_directory(caktpath);
-        for (const std::string& database : text::list_items(module_of(capl).databases)) session().open_container(database);
+        for (const std::string& database : text::list_items(module_of(capl).databases))
+            session().open_container(database);
     });
 }
 
 void frm_uzav::akcia_after() {
     if (!retval) return;
-    runtime().dialogs.message(ccaptionmess + "\r\nZ dôvodu bezpečného uloženia údajov bude aplikácia bude ukončená...",
-                              box::information, ccaptionmess);
+    runtime().dialogs.message(
+        ccaptionmess + "\r\nZ dôvodu bezpečného uloženia údajov bude aplikácia bude ukončená...",
+        box::information, ccaptionmess);
     noznamkoniec = 0;
     runtime().run_program("vmshutdown");
 }

@@ -5,8 +5,9 @@
 
 namespace virmo::companydata {
 
-/// The base of a module's period closing. It makes sure that nobody else is at work, asks, copies the module's
-/// data into an archive, runs the derived form's `uzavapl`, and after a successful closing ends the program.
+/// The base of a module's period closing. It makes sure that nobody else is at work, asks, copies the
+/// module's data into an archive, runs the derived form's `uzavapl`, and after a successful closing ends the
+/// program.
 class frm_uzav : public suite::frm_vypocet {
 public:
     explicit frm_uzav(runtime::Runtime& runtime, std::string name = "frm_uzav");

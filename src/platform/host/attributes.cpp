@@ -9,7 +9,9 @@ constexpr const char* kept_under = "user.virmo.attributes";
 
 unsigned kept_attributes(const std::string& native_path) {
     unsigned kept = 0;
-    return ::getxattr(native_path.c_str(), kept_under, &kept, sizeof kept) == sizeof kept ? kept : attribute::archive;
+    return ::getxattr(native_path.c_str(), kept_under, &kept, sizeof kept) == sizeof kept
+               ? kept
+               : attribute::archive;
 }
 
 }  // namespace
@@ -31,8 +33,10 @@ bool set_attributes(const Files& files, std::string_view path, unsigned attribut
     return attempt([&] {
                // Extended attributes are written with the write permission.
                files.system().set_permissions(file, status->permissions | 0200U);
-               stored = kept == kept_attributes(file) || ::setxattr(file.c_str(), kept_under, &kept, sizeof kept, 0) == 0;
-               if ((attributes & attribute::read_only) != 0) files.system().set_permissions(file, status->permissions & ~0222U);
+               stored = kept == kept_attributes(file) ||
+                        ::setxattr(file.c_str(), kept_under, &kept, sizeof kept, 0) == 0;
+               if ((attributes & attribute::read_only) != 0)
+                   files.system().set_permissions(file, status->permissions & ~0222U);
            }) &&
            stored;
 }

@@ -39,7 +39,8 @@ TEST_F(Closing, LeavesAnArchiveEqualToTheCompanyAndEndsTheProgram) {
     test::click(form, "Uzavrieť");
 
     EXPECT_TRUE(form.closed && form.shut_down);
-    EXPECT_THAT(pc.dialogs.texts(), ElementsAre(StartsWith("POZOR !"), StartsWith("Uzávierka bola uskutočnená...\r\n")));
+    EXPECT_THAT(pc.dialogs.texts(),
+                ElementsAre(StartsWith("POZOR !"), StartsWith("Uzávierka bola uskutočnená...\r\n")));
     auto archived = all_rows(archive);
     ASSERT_EQ(archived.erase("dabacis.dbf"), 1U);
     EXPECT_EQ(archived["pdennik.dbf"].size(), 2U);
@@ -78,7 +79,8 @@ TEST(ServerClosing, CopiesTheModuleIntoTheArchiveDatabaseOfTheYear) {
     AccountingClosing form(pc);
     pc.dialogs.answers = {Button::yes};
 
-    ASSERT_TRUE(form.run()) << testing::PrintToString(pc.dialogs.texts()) << testing::PrintToString(pc.dialogs.lines);
+    ASSERT_TRUE(form.run()) << testing::PrintToString(pc.dialogs.texts())
+                            << testing::PrintToString(pc.dialogs.lines);
 
     EXPECT_EQ(odbc::Connection(archive).scalar("SELECT COUNT(*) FROM doklady"), Value(1));
     EXPECT_EQ(form.o_instal.sqlhndl, pc.oapp.sqlhndl);

@@ -76,7 +76,8 @@ void Installation::add_company(const Company& company) {
 
     companydata::o_instalaciafirmy installer(runtime);
     installer.ljedno = company.kind == "J";
-    if (!installer.instaluj(company.key)) fail(Errc::write_failed, "Company {} was not installed", company.key);
+    if (!installer.instaluj(company.key))
+        fail(Errc::write_failed, "Company {} was not installed", company.key);
 }
 
 }  // namespace virmo::test

@@ -5,9 +5,8 @@
 #include <deque>
 #include <random>
 
-#include "frame/company_list.h"
+#include "companydata/o_instalaciafirmy.h"
 #include "platform/db/transaction.h"
-#include "suite/builders.h"
 
 namespace virmo::test {
 namespace {
@@ -189,9 +188,9 @@ void install_sample_company(runtime::Runtime& runtime, std::string_view key, std
         {{"adresar", key}, {"druh", "P"}, {"firma", "Liptovský veľkosklad"}, {"dph", true}, {"sklad", true}});
     frame::zapiszoznam(runtime);
 
-    runtime.files.make_directory(key);
+    if (!companydata::o_instalaciafirmy(runtime).instaluj(std::string(key)))
+        fail(Errc::write_failed, "Company {} was not installed", key);
     const host::DirectoryGuard in_company(runtime.files, key);
-    suite::lay_down_company(runtime);
     fill_sample_company(runtime, rows);
     runtime.files.write("FIRMA.INI", CodePage::windows().encode("f_nazov = 'Liptovský veľkosklad, s.r.o.'\r\n"
                                                                 "f_sidlo = 'Liptovský Mikuláš'\r\n"));
