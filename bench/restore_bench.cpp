@@ -56,7 +56,7 @@ void measure_restore(bench::Figures& figures) {
     const double backup = bench::seconds([&] { succeeded &= office.engine.zalohadat(); });
     const double restore = bench::seconds([&] { succeeded &= office.engine.obnovadat(); });
     figures.require(succeeded && rows_in(office.pc, ".") > 990'000, "all rows came back");
-    figures.ratio("restore of 1,000,000 rows, against 3 backups and the build of the tags", restore,
+    figures.ratio("restore, against 3 backups and the tag build", restore,
                   3 * backup + seconds_to_build_tags(office.pc), 1.0);
 }
 
@@ -91,11 +91,10 @@ double seconds_to_merge(bench::Figures& figures, std::int64_t live_rows, bool in
 }  // namespace
 
 int main() {
-    bench::Figures figures("Restore and merge");
+    bench::Figures figures("Restore of 1,000,000 rows; merge of 50,000 into 500,000");
     measure_restore(figures);
     for (const bool indexed : {true, false}) {
-        figures.ratio(fmt::format("merge of 50,000 rows into 500,000 {} an index, against a tenth",
-                                  indexed ? "with" : "without"),
+        figures.ratio(fmt::format("merge {} an index, against a tenth of it", indexed ? "with" : "without"),
                       seconds_to_merge(figures, 500'000, indexed), seconds_to_merge(figures, 50'000, indexed),
                       15);
     }

@@ -1,6 +1,7 @@
 #include <unordered_set>
 
 #include "backup/export_marks.h"
+#include "backup/list_row.h"
 #include "backup/zalohy.h"
 #include "frame/server_road.h"
 #include "frame/sql_helpers.h"
@@ -10,19 +11,15 @@
 namespace virmo::backup {
 namespace {
 
-/// What the table list says of one table. A list that a host built may lack any of the columns.
+/// What the table list says of one table.
 struct Listed {
     Listed(const db::Row& row, const std::string& alias)
-        : copy_name(column(row, "calias")),
-          parent(column(row, "nadralias")),
-          parent_key(column(row, "nkluc")),
-          own_condition(column(row, "podmienka")),
-          is_code_list(row.has("ciselnik") && row.flag("ciselnik")) {
+        : copy_name(listed_text(row, "calias")),
+          parent(listed_text(row, "nadralias")),
+          parent_key(listed_text(row, "nkluc")),
+          own_condition(listed_text(row, "podmienka")),
+          is_code_list(listed_flag(row, "ciselnik")) {
         if (copy_name.empty()) copy_name = alias;
-    }
-
-    static std::string column(const db::Row& row, const char* name) {
-        return row.has(name) ? row.trimmed(name) : "";
     }
 
     std::string copy_name;

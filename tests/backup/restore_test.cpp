@@ -45,7 +45,10 @@ protected:
         State digests;
         for (const char* name : {"partner", "chyba", "doklady", "riadky"}) {
             const auto table = pc.session.open_private(name);
-            Names lines = test::lines_of(*table, {}, db::without_deleted());
+            Names lines;
+            for (const db::Row& row : table->collect(db::without_deleted())) {
+                for (const auto& field : row.values()) lines.push_back(identity_key(field.value));
+            }
             for (const db::Tag& tag : table->tags()) {
                 table->set_order(tag.name);
                 lines.push_back(text::join(test::lines_of(*table, "kod", db::without_deleted()), tag.name));
