@@ -3,7 +3,6 @@
 #include "backup/zalohy.h"
 #include "harness.h"
 #include "platform/db/transaction.h"
-#include "suite/builders.h"
 #include "support/sample_company/sample_company.h"
 #include "support/workstation.h"
 
@@ -49,8 +48,9 @@ double seconds_to_build_tags(test::Workstation& pc) {
 
 void measure_restore(bench::Figures& figures) {
     Office office;
-    suite::lay_down_company(office.pc.runtime);
-    test::fill_sample_company(office.pc.runtime, 1'000'000);
+    test::install_sample_company(office.pc.runtime, "FIRMA", 1'000'000);
+    office.pc.files.change_directory("FIRMA");
+    office.engine.cadrdata = office.pc.files.current_directory();
 
     bool succeeded = true;
     const double backup = bench::seconds([&] { succeeded &= office.engine.zalohadat(); });

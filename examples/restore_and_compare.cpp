@@ -1,8 +1,8 @@
 // Restores the demo's packed backup into a second, new company, and compares that with the first row by row.
 
 #include "backup/zalohy.h"
+#include "companydata/o_instalaciafirmy.h"
 #include "console_program.h"
-#include "suite/builders.h"
 #include "support/workstation.h"
 
 using namespace virmo;
@@ -40,9 +40,8 @@ bool equals_company(runtime::Runtime& runtime, const std::string& company) {
 int main() try {
     ConsoleProgram program;
     program.runtime.variables.set("e_cesta", program.files.current_directory());
-    program.files.make_directory("DRUHA");
+    if (!companydata::o_instalaciafirmy(program.runtime).instaluj("DRUHA")) return 1;
     program.files.change_directory("DRUHA");
-    suite::lay_down_company(program.runtime);
 
     const bool equal =
         restore_here(program.runtime, "D:\\ARCHIV\\LIPTOV") && equals_company(program.runtime, "..\\LIPTOV");

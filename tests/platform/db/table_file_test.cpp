@@ -89,15 +89,16 @@ TEST_F(TableFile, TablesOfAnIndependentWriterAreReadAndWritten) {
     test::python(R"(
 import sys, dbf, datetime
 # This writer numbers its null bits by field position, which is right only for leading fields.
-for kind, more in (('vfp', 'z C(3) NULL; i I; t T; '), ('fp', ''), ('db3', '')):
-    table = dbf.Table(f'{sys.argv[1]}/{kind}.dbf', more + 'c C(8); n N(7,2); d D; l L; m M', codepage='cp1250', dbf_type=kind)
+for name, version, more in (('current', 0x30, 'z C(3) NULL; i I; t T; '), ('older', 0xF5, ''), ('oldest', 0x80, '')):
+    kind = next(kind for kind, writer in dbf.table_types.items() if writer._yesMemoMask == version)
+    table = dbf.Table(f'{sys.argv[1]}/{name}.dbf', more + 'c C(8); n N(7,2); d D; l L; m M', codepage='cp1250', dbf_type=kind)
     with table:
         first = (dbf.Null, 5, datetime.datetime(2020, 1, 2, 3, 4, 5)) if more else ()
         table.append(first + ('Ľubica', -1.5, datetime.date(2020, 1, 2), True, 'dlhá poznámka' * 50)))",
                  {drives / "c/VIRMO"});
-    EXPECT_THAT(lines_of(session.open("vfp"), "i,t,z"), ElementsAre("5|2020-01-02 03:04:05|.NULL."));
+    EXPECT_THAT(lines_of(session.open("current"), "i,t,z"), ElementsAre("5|2020-01-02 03:04:05|.NULL."));
 
-    for (const std::string kind : {"vfp", "fp", "db3"}) {
+    for (const std::string kind : {"current", "older", "oldest"}) {
         Cursor& table = session.use(kind);
         EXPECT_THAT(lines_of(table, "c,n,d,l"), ElementsAre("Ľubica|-1.50|2020-01-02|.T.")) << kind;
         EXPECT_EQ(text::length(table.text("m")), 650U) << kind;
