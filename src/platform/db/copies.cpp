@@ -11,6 +11,7 @@ constexpr std::size_t most_unsynced = 200;
 }  // namespace
 
 void Copies::add(const Cursor& source, std::string_view path, const Where& where) {
+    containers_.insert(source.container_);
     const Storage& storage = source.session().storage;
     const std::string place = storage.files.full(path);
     const FileFormat format{.code_page = source.schema().code_page().number()};

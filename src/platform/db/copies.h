@@ -1,5 +1,7 @@
 #pragma once
 
+#include <set>
+
 #include "platform/db/cursor.h"
 
 namespace virmo::db {
@@ -15,6 +17,8 @@ public:
 
 private:
     std::vector<std::shared_ptr<Table>> unsynced_;
+    /// Those of the sources stay open: the next table is likely to need one of them.
+    std::set<std::shared_ptr<Container>> containers_;
 };
 
 }  // namespace virmo::db

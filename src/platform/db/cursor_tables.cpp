@@ -103,7 +103,7 @@ std::int64_t Cursor::copy_rows(const Where& where, Table& target, const RowMappe
     Record row = blank;
     std::int64_t total = 0;
     for (Scan rows(*this, where); const Row* source = rows.next(); ++total) {
-        row.load(0, blank.image());
+        if (!mapper.fills_whole_row()) row.load(0, blank.image());
         mapper.map(*source, row);
         row.set_deleted(source->deleted());
         target.append(row);

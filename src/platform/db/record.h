@@ -52,6 +52,8 @@ public:
 
     /// Leaves the fields that the source lacks, and the deletion mark, as they are.
     void map(const Row& source, Record& target) const;
+    /// Whether `map` leaves no field of the target as it was.
+    bool fills_whole_row() const { return same_layout_; }
     /// Marks the target's fields that `map` fills.
     void mark(std::vector<bool>& assigned) const;
     /// The position of the source field that a target field takes.
