@@ -1,5 +1,8 @@
 // The merge reads the live table once, to learn where the incoming keys lie, and so needs no index. It holds
 // the table's writer lock meanwhile, except while the user is asked.
+//
+// On SQL Server nothing is locked. All that one key changes is one commit there, so a document whose new
+// lines the server refuses keeps its old ones, and the merge goes on with the next key.
 
 #include <algorithm>
 #include <unordered_map>
@@ -10,6 +13,7 @@
 #include "frame/startapp.h"
 #include "platform/db/row_expression.h"
 #include "platform/db/transaction.h"
+#include "platform/odbc/server_error.h"
 
 namespace virmo::backup {
 namespace {
@@ -55,9 +59,11 @@ void widen_partner_codes(runtime::Runtime& runtime, db::Cursor& incoming) {
 }
 
 /// The cursor `zdroj`: the copy's rows as the live table is to get them, those of one parent together.
-db::Cursor& read_incoming(const zalohy& engine, const std::string& path, const std::string& copy_name) {
+db::Cursor& read_incoming(const zalohy& engine, const std::string& path, const std::string& copy_name,
+                          const db::Cursor& live) {
     db::Session& session = engine.runtime().session();
-    const auto copy = session.open_private(path);
+    std::unique_ptr<db::Cursor> copy = session.open_private(path);
+    if (auto renamed = with_tree_key_of(live, *copy)) copy = std::move(renamed);
     if (!text::is_blank(engine.cnkluc)) copy->sort_by({{engine.cnkluc}});
     db::Cursor& incoming = session.adopt("zdroj", session.make_copy(*copy, db::without_deleted()));
     drop_local_fields(engine, incoming, copy_name);
@@ -122,14 +128,39 @@ public:
           has_unique_documents_(is_unique_by(live, "pdoklad")) {}
 
     void run() {
-        batch_.emplace(live_);
+        if (!is_on_server()) batch_.emplace(live_);
         if (wants_row_keys(live_.session())) give_row_keys(incoming_, live_);
         find_counterparts();
-        for (incoming_.top(); !incoming_.at_end();) take_next();
-        batch_->commit();
+        for (incoming_.top(); !incoming_.at_end();) is_on_server() ? send_next_key() : take_next();
+        if (batch_) batch_->commit();
+        if (!refusals_.empty()) {
+            fail(Errc::connection, "Počet záznamov a dokladov, ktoré server odmietol: {}. {}",
+                 refusals_.size(), refusals_.front());
+        }
     }
 
 private:
+    bool is_on_server() const { return live_.kind() == db::CursorKind::server; }
+
+    void send_next_key() {
+        const Value key = incoming_key_.value(incoming_);
+        do {
+            take_next();
+        } while (in_groups_ && !incoming_.at_end() &&
+                 identity_of(incoming_key_.value(incoming_)) == identity_of(key));
+
+        try {
+            live_.commit();
+        } catch (const Error& error) {
+            if (odbc::is_lost_connection(error)) throw;
+            live_.revert();
+            Counterpart& counterpart = *counterpart_of(key);
+            counterpart = {counterpart.rows, counterpart.document};
+            refusals_.push_back(
+                fmt::format("{}: {}", text::trim(engine_.runtime().formats.to_text(key)), error.what()));
+        }
+    }
+
     void find_counterparts() {
         incoming_.scan({}, [this](const db::Row& row) {
             counterparts_.try_emplace(identity_of(incoming_key_.value(row)));
@@ -204,10 +235,10 @@ private:
 
     bool may_update() {
         if (!engine_.lkontrolaverzie) return true;
-        const bool asks = verdict_on(engine_, incoming_, live_) == Verdict::ask;
-        if (asks) batch_->commit();
+        const bool lets_go = batch_ && verdict_on(engine_, incoming_, live_) == Verdict::ask;
+        if (lets_go) batch_->commit();
         engine_.kontrolaverzie();
-        if (asks) batch_.emplace(live_);
+        if (lets_go) batch_.emplace(live_);
         return engine_.lpovolaktualizaciu;
     }
 
@@ -236,7 +267,7 @@ private:
             live_.set_from(incoming_, others);
             live_.recall();
         }
-        live_.commit_row();
+        if (!is_on_server()) live_.commit_row();
         if (!in_groups_) counterpart.found = live_.record();
     }
 
@@ -259,6 +290,7 @@ private:
 
     std::unordered_map<std::string, Counterpart> counterparts_;
     std::optional<db::Batch> batch_;
+    std::vector<std::string> refusals_;
 };
 
 }  // namespace
@@ -272,7 +304,7 @@ void zalohy::table_aktual(const std::string& ckluc, const std::string& copy_name
     db::Session& session = runtime_.session();
     LiveTable live(runtime_, ciel, *path, db::Sharing::shared);
     const Finally close_incoming([&] { session.close("zdroj"); });
-    db::Cursor& incoming = read_incoming(*this, *path, copy_name);
+    db::Cursor& incoming = read_incoming(*this, *path, copy_name, *live);
     require_room(incoming, *live);
 
     progress.start(incoming.record_count());

@@ -1,7 +1,7 @@
 #include "backup/receiving.h"
 
 #include "backup/list_row.h"
-#include "frame/opendbf.h"
+#include "frame/server_road.h"
 #include "suite/definition.h"
 
 namespace virmo::backup {
@@ -53,12 +53,38 @@ LiveTable::LiveTable(runtime::Runtime& runtime, const std::string& alias, const 
     if (exclusive && cursor_ != nullptr && cursor_->kind() == db::CursorKind::table &&
         cursor_->is_exclusive())
         return;
-    close();
-    cursor_ = &open_or_make(runtime, alias, copy, {.exclusive = exclusive});
+    session_.close(alias);
+
+    cursor_ = frame::fetch_from_server(runtime, alias);
+    if (cursor_ != nullptr) {
+        cursor_->set_buffering(db::Buffering::optimistic_table);
+        session_.select(alias);
+    } else {
+        cursor_ = &open_or_make(runtime, alias, copy, {.exclusive = exclusive});
+    }
 }
 
 LiveTable::~LiveTable() {
-    attempt([this] { close(); });
+    attempt([this] {
+        db::Cursor* open = session_.find(alias_);
+        if (open != nullptr && open->kind() == db::CursorKind::server) open->revert();
+        session_.close(alias_);
+    });
+}
+
+void LiveTable::close() {
+    cursor_->commit();
+    session_.close(alias_);
+}
+
+std::unique_ptr<db::Cursor> with_tree_key_of(const db::Cursor& live, const db::Cursor& copy) {
+    for (const auto& [ours, theirs] : {std::pair("key", "key_"), std::pair("key_", "key")}) {
+        if (!live.has(ours) || live.has(theirs) || copy.has(ours) || !copy.has(theirs)) continue;
+        std::unique_ptr<db::Cursor> renamed = copy.session().make_copy(copy);
+        renamed->rename_field(theirs, ours);
+        return renamed;
+    }
+    return nullptr;
 }
 
 bool wants_row_keys(const db::Session& session) {

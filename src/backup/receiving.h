@@ -12,7 +12,7 @@ std::optional<std::string> find_copy(const zalohy& engine, std::string_view name
 void announce_copy(zalohy& engine, std::string_view name);
 
 /// The live table that takes a copy's rows, opened anew for the scope. One that is missing is made first,
-/// with the copy's fields.
+/// with the copy's fields. One on SQL Server keeps all changes in its buffer until they are committed.
 class LiveTable : Pinned {
 public:
     LiveTable(runtime::Runtime& runtime, const std::string& alias, const std::string& copy,
@@ -22,7 +22,7 @@ public:
     db::Cursor& operator*() const { return *cursor_; }
     db::Cursor* operator->() const { return cursor_; }
     /// Returns once the changes are on the disk.
-    void close() { session_.close(alias_); }
+    void close();
 
 private:
     db::Session& session_;
@@ -30,6 +30,10 @@ private:
     std::string alias_;
     db::Cursor* cursor_;
 };
+
+/// The tree key is the field `key` in a local table and `key_` on SQL Server. For a copy that was made on the
+/// other side, gives its rows under the name that the live table has; otherwise null.
+std::unique_ptr<db::Cursor> with_tree_key_of(const db::Cursor& live, const db::Cursor& copy);
 
 /// Whether the current row of `datalist` wants new row keys for the rows that come in.
 bool wants_row_keys(const db::Session& session);

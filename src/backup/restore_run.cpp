@@ -53,7 +53,7 @@ void tell_how_the_download_ended(const zalohy& engine, const ftp_internet& ftp, 
 bool zalohy::obnovadat(const std::optional<std::string>& inak) {
     cpadr = marker_in(cadrzaloha);
     lzaloha = false;
-    if (lemail) lakoftp = true;
+    if (lemail || lsql) lakoftp = true;
     if (lulozdroj && !text::is_blank(cadrsave)) attempt([this] { files_.make_directory(cadrsave); });
     if (!(ldos || lftp || lakoftp || lzakkontzal || kontrolazalohy(Direction::restore))) return false;
 
@@ -67,6 +67,11 @@ bool zalohy::obnovadat(const std::optional<std::string>& inak) {
             fetched_all = vyberzftp() || host.ftp == nullptr;
             cadrzaloha = cadrftpin;
             lakoftp = true;
+        }
+        if (lsql) {
+            cadrzaloha = cadrrozpak;
+            lakoftp = lcipak = false;
+            if (!vyberzsql()) return false;
         }
 
         cadrdirpak = cadrzaloha;

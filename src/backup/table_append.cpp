@@ -1,7 +1,10 @@
 #include <unordered_set>
 
 #include "backup/receiving.h"
+#include "frame/server_road.h"
 #include "platform/db/transaction.h"
+#include "suite/server_rows.h"
+#include "suite/sql_engine.h"
 
 namespace virmo::backup {
 namespace {
@@ -60,6 +63,21 @@ void erase_items_of_the_same_orders(db::Cursor& live, const db::Cursor& copy) {
                    db::where([&](const db::Row& item) { return orders.contains(item.trimmed("id_obj")); }));
 }
 
+/// False when the company or the table is not on SQL Server.
+bool replace_on_server(runtime::Runtime& runtime, const std::string& alias, const db::Cursor& copy) {
+    const std::optional<int> handle = frame::company_connection(runtime);
+    if (!handle) return false;
+    odbc::Connection& server = suite::sql_connection(runtime, *handle);
+    if (!server.has_table(alias)) return false;
+
+    runtime.session().close(alias);
+    odbc::Transaction transaction(server);
+    server.execute("DELETE FROM " + odbc::identifier(alias));
+    suite::insert_rows(server, alias, copy, db::without_deleted());
+    transaction.commit();
+    return true;
+}
+
 }  // namespace
 
 void zalohy::table_append(const std::string& alias, const std::optional<std::string>& czdroj) {
@@ -76,7 +94,8 @@ void zalohy::table_append(const std::string& alias, const std::optional<std::str
         give_row_keys(*session.open_private(*path, db::Sharing::exclusive), *live);
     if (lvymena && text::starts_ignoring_case(alias, "O_POLOZKY"))
         erase_items_of_the_same_orders(*live, *copy);
-    live->append_all(*copy, db::without_deleted());
+    const auto renamed = with_tree_key_of(*live, *copy);
+    live->append_all(renamed ? *renamed : *copy, db::without_deleted());
     batch.commit();
     live.close();
 }
@@ -88,8 +107,11 @@ void zalohy::replace_rows(const std::string& alias) {
     if (!path) return;
 
     const auto copy = open_upgraded(runtime_.session(), *path, alias);
+    if (replace_on_server(runtime_, alias, *copy)) return;
+
     LiveTable live(runtime_, alias, *path, db::Sharing::exclusive);
-    live->refill(*copy, db::without_deleted());
+    const auto renamed = with_tree_key_of(*live, *copy);
+    live->refill(renamed ? *renamed : *copy, db::without_deleted());
     live.close();
 }
 

@@ -9,11 +9,6 @@ namespace {
 
 using suite::sql_cursor;
 
-bool is_lost_connection(const Error& error) {
-    const auto* reported = dynamic_cast<const odbc::ServerError*>(&error);
-    return reported != nullptr && reported->is_connection_lost();
-}
-
 bool same_command(std::string_view first, std::string_view second) {
     return text::equal_ignoring_case(text::trim_view(first), text::trim_view(second));
 }
@@ -60,7 +55,7 @@ public:
                 runtime_.dialogs.message("Chyba pri otvoreni tabulky - " + alias_ +
                                          "\rprogram bude ukončený ...");
             }
-            if (kept || is_lost_connection(error) || !open_file_instead()) throw;
+            if (kept || odbc::is_lost_connection(error) || !open_file_instead()) throw;
         }
     }
 
@@ -123,7 +118,7 @@ std::optional<int> server_holding(runtime::Runtime& runtime, const std::string& 
         return suite::sql_connection(runtime, *handle).has_table(table) ? handle : std::nullopt;
     } catch (const Error& error) {
         const auto defined = suite::find_definition(table);
-        if (is_lost_connection(error) && defined && suite::lives_on_server(*defined)) throw;
+        if (odbc::is_lost_connection(error) && defined && suite::lives_on_server(*defined)) throw;
         return {};
     }
 }

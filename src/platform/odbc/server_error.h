@@ -23,6 +23,11 @@ private:
     std::string state_;
 };
 
+inline bool is_lost_connection(const Error& error) {
+    const auto* reported = dynamic_cast<const ServerError*>(&error);
+    return reported != nullptr && reported->is_connection_lost();
+}
+
 /// Runs one step that the server may refuse. False when it did; a lost connection is thrown on.
 template <typename Step>
 bool accepted(Step&& step) {
