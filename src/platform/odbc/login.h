@@ -15,7 +15,8 @@ struct Login {
     /// By the workstation's own credentials, in place of `user` and `password`.
     bool trusted = false;
 
-    /// No value can add a key of its own. The result holds the password: never show or log it.
+    /// No value can add a key of its own; one that would is a `ServerError`.
+    /// The result holds the password: never show or log it.
     std::string connection_string() const;
 };
 

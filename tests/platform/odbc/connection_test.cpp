@@ -44,12 +44,15 @@ TEST(Drivers, TheBestInstalledOneIsChosen) {
 }
 
 TEST(Login, NoValueAddsAKey) {
-    Login login{.server = "srv", .database = " a", .user = "jan;Trusted_Connection=Yes", .password = "a}b"};
+    Login login{.driver = "SQL Native Client", .server = "srv", .user = "jan;Server=x", .password = "a};b"};
     EXPECT_EQ(login.connection_string(),
-              "Driver=SQL Server; Server=srv;uid={jan;Trusted_Connection=Yes};pwd={a}}b};Database={ a}");
+              "Driver=SQL Native Client; Server=srv;uid={jan;Server=x};pwd={a}};b};");
+
+    login.driver = "SQL Server";
+    EXPECT_FAILS(login.connection_string(), Errc::connection);
+
     login.trusted = true;
-    EXPECT_EQ(login.connection_string(),
-              "Driver=SQL Server; Server=srv;Trusted_Connection=Yes;Database={ a}");
+    EXPECT_EQ(login.connection_string(), "Driver=SQL Server; Server=srv;Trusted_Connection=Yes");
 }
 
 TEST(TableName, ReadsOneTwoAndThreeParts) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <map>
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -21,27 +21,17 @@ constexpr const char* backups_file = "/backups";
 
 enum class Fault : char { refuse = 'r', drop = 'd', drop_in_fetch = 'f' };
 
-/// The values of a connection string by their keys, read as drivers read it.
+/// The values of a connection string by their keys, read as Debian's driver for SQL Server reads it.
 inline text::NameMap<std::string> connection_keys(std::string_view rest) {
     text::NameMap<std::string> keys;
     for (std::size_t equals = 0; (equals = rest.find('=')) != std::string_view::npos;) {
         const std::string key = text::trim(rest.substr(0, equals));
         rest.remove_prefix(equals + 1);
 
-        std::string value;
         const bool braced = rest.starts_with('{');
-        std::size_t at = braced ? 1 : 0;
-        for (; at < rest.size(); ++at) {
-            if (braced && rest.substr(at).starts_with("}}")) {
-                ++at;
-            } else if (rest[at] == (braced ? '}' : ';')) {
-                break;
-            }
-            value += rest[at];
-        }
-        keys.emplace(key, braced ? value : text::trim(value));
-        const std::size_t end = rest.find(';', at);
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        const std::size_t end = std::min(rest.find(braced ? "};" : ";"), rest.size());
+        keys.emplace(key, braced ? rest.substr(1, end - 1) : text::trim_view(rest.substr(0, end)));
+        rest.remove_prefix(std::min(end + (braced ? 2 : 1), rest.size()));
     }
     return keys;
 }
