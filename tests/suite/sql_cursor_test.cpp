@@ -91,13 +91,13 @@ TEST_P(SqlCursor, RefusalIsError1526AndLeavesTheBuffer) {
     EXPECT_THAT(stored("kod"), ElementsAre("A", "B", "C", "D"));
 }
 
-struct WithKey : SqlCursor {};
+struct KeyedSqlCursor : SqlCursor {};
 INSTANTIATE_TEST_SUITE_P(
-    Keys, WithKey,
+    Keys, KeyedSqlCursor,
     Values("id_riadok INTEGER IDENTITY PRIMARY KEY, f_timestamp ROWVERSION, kod NCHAR(2)",
            "kod NCHAR(2) PRIMARY KEY"));
 
-TEST_P(WithKey, OverrideKeepsTheColleaguesOtherFieldsButCannotBringBackTheirRow) {
+TEST_P(KeyedSqlCursor, OverrideKeepsTheColleaguesOtherFieldsButCannotBringBackTheirRow) {
     ceny().set("cena", 3);
     firma.execute("UPDATE ceny SET cena = 9, nazov = 'iný'");
     ceny().commit(db::Conflicts::override);
@@ -113,7 +113,7 @@ TEST_P(WithKey, OverrideKeepsTheColleaguesOtherFieldsButCannotBringBackTheirRow)
     EXPECT_FAILS(ceny().commit(db::Conflicts::override), Errc::update_conflict);
 }
 
-TEST_P(WithKey, ColumnsOfTheQuerysOwnAreNotWrittenAndNamesStayData) {
+TEST_P(KeyedSqlCursor, ColumnsOfTheQuerysOwnAreNotWrittenAndNamesStayData) {
     pc.session.close("ceny");
     member.SelectCmd = "SELECT *, cena * 2 AS [a]]; DROP TABLE ceny --] FROM ceny WHERE kod = ?";
     member.parameters = {"B"};
