@@ -110,6 +110,8 @@ void zalohy::replace_rows(const std::string& alias) {
     if (replace_on_server(runtime_, alias, *copy)) return;
 
     LiveTable live(runtime_, alias, *path, db::Sharing::exclusive);
+    // Most tables of most companies are empty, and each rebuild waits for the disk several times.
+    if (live->record_count() == 0 && copy->record_count() == 0) return;
     const auto renamed = with_tree_key_of(*live, *copy);
     live->refill(renamed ? *renamed : *copy, db::without_deleted());
     live.close();
