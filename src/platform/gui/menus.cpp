@@ -33,12 +33,13 @@ void add_bars(QWidget& menu, const runtime::Menu& bars, const host::Files& files
     }
 }
 
-void pop_up(QWidget& owner, const QPoint& position, const runtime::Menu& bars, const host::Files& files) {
-    if (bars.empty()) return;
+QMenu* pop_up(QWidget& owner, const QPoint& position, const runtime::Menu& bars, const host::Files& files) {
+    if (bars.empty()) return nullptr;
     auto* menu = new QMenu(&owner);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     add_bars(*menu, bars, files);
     menu->popup(position);
+    return menu;
 }
 
 }  // namespace virmo::gui

@@ -1,10 +1,11 @@
 // The few commands that stored texts hold.
 
+#include "platform/runtime/commands.h"
+
 #include <algorithm>
 
 #include "platform/db/row_expression.h"
 #include "platform/db/select.h"
-#include "platform/runtime/runtime.h"
 
 namespace virmo::runtime {
 namespace {
@@ -37,7 +38,7 @@ bool take_keyword(std::string_view& rest, std::string_view keyword) {
     return true;
 }
 
-void run_do(Runtime& runtime, std::string_view rest) {
+Value run_do(Runtime& runtime, std::string_view rest) {
     const bool is_form = take_keyword(rest, "form");
     const std::string_view name = take_word(rest);
     if (!rest.empty() && !take_keyword(rest, "with"))
@@ -48,7 +49,7 @@ void run_do(Runtime& runtime, std::string_view rest) {
     for (const expr::Syntax& argument : expr::parse(fmt::format("arguments({})", rest)).operands) {
         arguments.push_back(db::RowExpression(session, argument, session.current_alias()).value());
     }
-    is_form ? runtime.open_form(name, arguments) : runtime.run_program(name, arguments);
+    return is_form ? runtime.open_form(name, arguments) : runtime.run_program(name, arguments);
 }
 
 void assign(Runtime& runtime, const std::vector<std::string>& names, const Value& value) {
@@ -63,7 +64,10 @@ void assign(Runtime& runtime, const std::vector<std::string>& names, const Value
 void run(Runtime& runtime, std::string_view command) {
     db::Session& session = runtime.session();
     std::string_view rest = command;
-    if (take_keyword(rest, "do")) return run_do(runtime, rest);
+    if (take_keyword(rest, "do")) {
+        run_do(runtime, rest);
+        return;
+    }
     if (take_keyword(rest, "select")) {
         text::is_identifier(rest) ? session.select(rest) : db::run_select(session, command);
         return;
@@ -80,6 +84,17 @@ void run(Runtime& runtime, std::string_view command) {
 }
 
 }  // namespace
+
+bool opens_form(std::string_view command) {
+    command = text::trim_view(command);
+    return take_keyword(command, "do") && take_keyword(command, "form");
+}
+
+Value run_form_command(Runtime& runtime, std::string_view command) {
+    command = text::trim_view(command);
+    take_word(command);
+    return run_do(runtime, command);
+}
 
 void Runtime::execute(std::string_view script) {
     for (const std::string& command : commands_of(script)) run(*this, text::trim_view(command));
