@@ -46,6 +46,9 @@ public:
     explicit Snapshot(const Cursor& cursor);
     ~Snapshot();
 
+    /// For the engine's own use.
+    Table& table() const { return *table_; }
+
 private:
     std::shared_ptr<Table> table_;
 };
