@@ -6,6 +6,7 @@
 #include "platform/base/text.h"
 #include "platform/host/path.h"
 #include "suite/definition.h"
+#include "suite/number_tags.h"
 #include "suite/sources.h"
 
 namespace virmo::suite {
@@ -100,7 +101,7 @@ private:
     };
 
     static const Keyword& keyword(std::string_view word) {
-        static constexpr std::array<Keyword, 14> keywords{{
+        static constexpr std::array<Keyword, 15> keywords{{
             {"about", &Parser::read_about},
             {"database", &Parser::read_database},
             {"free", &Parser::read_free},
@@ -109,6 +110,7 @@ private:
             {"include", &Parser::read_include},
             {"primary", &Parser::read_primary},
             {"tags", &Parser::read_tags},
+            {"numbers", &Parser::read_numbers},
             {"refers", &Parser::read_reference},
             {"parent", &Parser::read_parent},
             {"view", &Parser::read_nothing, &Parser::read_view},
@@ -199,6 +201,16 @@ private:
         for (const std::string& item : text::list_items(list)) {
             const auto [name, expression] = cut(item, "=");
             add_tag(name, expression, db::TagKind::regular);
+        }
+    }
+
+    void read_numbers(std::string_view list) {
+        const bool has_types = std::ranges::count(table_.fields, "typobratu", &db::Field::name) > 0;
+        for (const std::string& name : text::list_items(list)) {
+            if (std::ranges::count(table_.tags, name, &db::Tag::name) == 0)
+                add_tag(name, {}, db::TagKind::regular);
+            add_tag(text::left("n_" + name, 10), number_key(name, has_types), db::TagKind::regular);
+            add_tag(text::left("e_" + name, 10), ending_key(name, has_types), db::TagKind::regular);
         }
     }
 
