@@ -52,6 +52,11 @@ void startapp::expose_operations() {
     offer("saveenv", [this](Passed) { saveenv(); });
     offer("restoreenv", [this](Passed) { restoreenv(); });
 
+    offer("pridajcislo",
+          [this](Passed in) { pridajcislo(in.text(0, ""), in.text(1, ""), in.text(2, ""), in.text(3, "")); });
+    offer("zapiscislo",
+          [this](Passed in) { zapiscislo(in.text(0, ""), in.text(1, ""), in.text(2, ""), in.text(3, "")); });
+
     offer("deklarpublic", [this](Passed in) { return deklarpublic(in.text(0)); });
     offer("nacitini", [this](Passed in) { nacitini(in.text(0), place_of(in), in.flag(1)); });
     offer("zapisini", [this](Passed in) { zapisini(in.text(0), place_of(in)); });

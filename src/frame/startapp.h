@@ -85,6 +85,16 @@ public:
     /// Takes the date format back from there.
     void restoreenv();
 
+    // Numbering without reservations. `cktalias` is the numbered table, by default the active form's. Its
+    // template row is the one in the catalogue, or the row of `cpredloha` whose field `cpole` holds `ckey`.
+
+    /// Gives the table's current row its primary key, which is then used up, and its next numbers.
+    void pridajcislo(std::string_view cktalias = {}, std::string_view cpole = {},
+                     std::string_view cpredloha = {}, std::string_view ckey = {});
+    /// After the save: stores the row's numbers as the template's last ones.
+    void zapiscislo(std::string_view cktalias = {}, std::string_view cpole = {},
+                    std::string_view cpredloha = {}, std::string_view ckey = {});
+
     // Settings sets.
 
     /// Declares the variables of a set with their defaults and reads its files over them. False when its
