@@ -68,6 +68,10 @@ void register_stand_ins(runtime::Runtime& runtime) {
     for (const auto& [name, program] : programs) {
         if (!runtime.has_program(name)) runtime.define_program(name, program);
     }
+    // Without a form to choose in, a new VAT record takes the type that was proposed.
+    if (!runtime.has_form("u_dphprid")) {
+        runtime.define_form("u_dphprid", [](Arguments arguments) { return text_or(arguments, 0, ""); });
+    }
 }
 
 }  // namespace virmo::suite

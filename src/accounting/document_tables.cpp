@@ -1,0 +1,62 @@
+#include "accounting/document_tables.h"
+
+#include <algorithm>
+
+#include "frame/opendbf.h"
+#include "platform/host/unique_name.h"
+#include "platform/odbc/quoting.h"
+#include "suite/definition.h"
+
+namespace virmo::accounting {
+
+db::Where of_document(const std::string& key) {
+    return db::where("pdoklad", key) && db::whole_table() && db::without_deleted();
+}
+
+bool go_to_document(db::Cursor& table, const std::string& key) {
+    const bool is_there = !table.at_end() && !table.deleted() &&
+                          text::trim_right(table.text("pdoklad")) == text::trim_right(key);
+    return is_there || table.find(of_document(key));
+}
+
+db::Cursor& open_for_document(runtime::Runtime& runtime, const std::string& table, const std::string& key,
+                              db::Buffering buffering) {
+    // A server cursor that stays open would not show what colleagues have stored since.
+    const db::Cursor* open = runtime.session().find(table);
+    if (open != nullptr && open->kind() == db::CursorKind::server && !open->has_changes()) {
+        runtime.session().close(table);
+    }
+    return frame::require_dbf(
+        runtime, table,
+        {.buffering = buffering,
+         .query = fmt::format("SELECT * FROM {} WHERE [pdoklad] = ?", odbc::identifier(table)),
+         .parameters = {text::trim_right(key)}});
+}
+
+db::Fields fields_up_to(std::string_view table, std::string_view last) {
+    db::Fields fields = suite::definition(table).fields;
+    fields.resize(db::Schema(fields).position(last) + 1);
+    return fields;
+}
+
+void set_width(db::Fields& fields, std::string_view name, int width) {
+    std::ranges::find(fields, name, &db::Field::name)->width = width;
+}
+
+const std::string& named(std::string& name) {
+    if (text::is_blank(name)) name = host::unique_name();
+    return name;
+}
+
+std::optional<db::Row> working_row(const db::Session& session, std::string_view alias) {
+    const db::Cursor* cursor = session.find(alias);
+    if (cursor == nullptr) return {};
+    return cursor->at_end() ? cursor->first() : cursor->row();
+}
+
+db::Cursor& selected(const db::Session& session) {
+    if (session.current() == nullptr) fail(Errc::unknown_alias, "No table is selected");
+    return *session.current();
+}
+
+}  // namespace virmo::accounting
