@@ -111,8 +111,8 @@ public:
 private:
     /// What has to be known to write the same lines again without doubling them.
     struct WrittenLines {
-        /// The lines stand for the whole document, whatever is stored.
-        bool rebuilt = false;
+        /// The document that the lines were built for: they stand for all that is stored of it.
+        std::optional<std::string> rebuilt_for;
         /// Of the rows that lines without a key have become.
         std::set<std::int64_t> keys;
     };

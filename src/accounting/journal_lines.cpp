@@ -93,11 +93,13 @@ std::vector<db::RecordNumber> data::replaced_rows(const db::Cursor& journal,
     for (const db::Row& line : lines) loaded.insert(line.integer("primkey"));
     loaded.erase(0);
 
-    return journal.numbers(of_document(caktpdoklad) && db::where([&](const db::Row& row) {
-                               const std::int64_t key = row.integer("primkey");
-                               return !loaded.contains(key) &&
-                                      (written_lines_.rebuilt || written_lines_.keys.contains(key));
-                           }));
+    const bool rebuilt =
+        !text::is_blank(caktpdoklad) && written_lines_.rebuilt_for == text::trim_right(caktpdoklad);
+    const auto is_replaced = [&](const db::Row& row) {
+        const std::int64_t key = row.integer("primkey");
+        return !loaded.contains(key) && (rebuilt || written_lines_.keys.contains(key));
+    };
+    return journal.numbers(of_document(caktpdoklad) && db::where(is_replaced));
 }
 
 }  // namespace virmo::accounting

@@ -354,7 +354,9 @@ void data::vytvordennik(Posting& posting) {
 
     cursor.revert();
     cursor.clear();
-    written_lines_.rebuilt = true;
+    const db::Cursor* documents = session().find(pdoklady);
+    written_lines_.rebuilt_for =
+        text::trim_right(documents != nullptr ? documents->text("pdoklad") : caktpdoklad);
     for (const Line& line : lines) {
         // A language that the journal has no column for gets no text.
         cursor.append(values_of(line, *this, posting).known_to(cursor.schema()));
