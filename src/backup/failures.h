@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/base/text.h"
 #include "platform/host/dialogs.h"
 
 namespace virmo::backup {
@@ -30,6 +31,13 @@ bool reported(host::Dialogs& dialogs, const Failure& failure, Step&& step) {
                         std::string(failure.caption));
         return false;
     }
+}
+
+/// The same for one table's turn in a restore.
+template <typename Step>
+bool reported_for_table(host::Dialogs& dialogs, std::string_view alias, Step&& step) {
+    const std::string text = fmt::format("Údaje tabuľky {} sa nepodarilo prevziať.", text::upper(alias));
+    return reported(dialogs, {text, restore_caption}, step);
 }
 
 }  // namespace virmo::backup

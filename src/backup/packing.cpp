@@ -52,6 +52,14 @@ void publish_packing(const zalohy& engine, const std::vector<std::string>& sourc
     variables.set("gczalobjekt", engine.host.name);
 }
 
+/// A DOS table is packed under its alias there, or else under the name of its file.
+std::string packed_dos_name(const zalohy& engine, const db::Row& map_row) {
+    const std::string alias = map_row.trimmed("malias");
+    const bool by_alias =
+        engine.runtime().files.is_file(path::join(text::trim(engine.cadrzaloha), alias + ".EPK"));
+    return by_alias ? alias : path::stem(map_row.trimmed("daba"));
+}
+
 }  // namespace
 
 std::string zalohy::directory_to_pack() const {
@@ -162,13 +170,13 @@ void zalohy::rozpak() {
     db::Session& session = runtime_.session();
     if (lciobnovados) suite::vmtabini(runtime_, "data29", "datalist");
     const db::Cursor& list = session.use("datalist");
-    const char* name_column = lciobnovados && list.has("malias") ? "malias" : "alias";
 
     const std::vector<db::Row> rows = list.collect();
     progress.start(std::ssize(rows));
     progress.cteplomer = "Dekomprimácia";
     for (const db::Row& row : rows) {
-        const std::string table = row.trimmed(name_column);
+        const std::string table =
+            lciobnovados && row.has("malias") ? packed_dos_name(*this, row) : row.trimmed("alias");
         progress.step(table);
         for (const auto& [plain, packed] : packed_extensions) {
             const std::string source = path::join(text::trim(cadrzaloha), table + packed);

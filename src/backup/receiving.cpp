@@ -1,5 +1,6 @@
 #include "backup/receiving.h"
 
+#include "backup/dos_terminal.h"
 #include "backup/list_row.h"
 #include "frame/server_road.h"
 #include "suite/definition.h"
@@ -37,7 +38,10 @@ db::Cursor& open_or_make(runtime::Runtime& runtime, const std::string& alias, co
 std::optional<std::string> find_copy(const zalohy& engine, std::string_view name) {
     const host::Files& files = engine.runtime().files;
     const std::string path = files.full(stem_of_copy(engine, name) + ".DBF");
-    return files.is_file(path) ? std::optional(path) : std::nullopt;
+    if (files.is_file(path)) return path;
+
+    const std::string at_terminal = engine.ldos ? terminal_file_name(name) : std::string(name);
+    return at_terminal == name ? std::nullopt : find_copy(engine, at_terminal);
 }
 
 void announce_copy(zalohy& engine, std::string_view name) {

@@ -5,7 +5,8 @@
 /// What the restore, the append and the merge of a table share.
 namespace virmo::backup {
 
-/// The path of a table's copy in the set that is being read; nothing when the set has none.
+/// The path of a table's copy in the set that is being read; nothing when the set has none. A DOS terminal
+/// may send it under a name of its own.
 std::optional<std::string> find_copy(const zalohy& engine, std::string_view name);
 
 /// Calls the hook `table_append_before`.

@@ -22,6 +22,7 @@ namespace {
 /// How many passes over the tables a run makes.
 std::ptrdiff_t passes_of(const zalohy& engine, const std::optional<std::string>& inak) {
     constexpr std::string_view selectors[] = {"2", "p", "vydaj"};
+    if (engine.lciobnovados) return 1;
     if (engine.llenrozpak) return 0;
     if (!inak) return 1;
     return std::ranges::count_if(selectors,
@@ -136,6 +137,10 @@ bool zalohy::unpack(const std::optional<std::string>& archive_name) {
 }
 
 bool zalohy::run_passes(const std::optional<std::string>& inak) {
+    if (lciobnovados) {
+        lretval = convdoswin();
+        return lretval;
+    }
     for (std::ptrdiff_t left = passes_of(*this, inak); left > 0; --left) {
         if (!pridajdata()) return false;
     }

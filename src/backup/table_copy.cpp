@@ -1,5 +1,6 @@
 #include <unordered_set>
 
+#include "backup/dos_terminal.h"
 #include "backup/export_marks.h"
 #include "backup/list_row.h"
 #include "backup/zalohy.h"
@@ -31,7 +32,8 @@ struct Listed {
 
 std::string path_of_copy(const zalohy& engine, const std::string& name) {
     if (!host::path::is_bare_name(name)) fail(Errc::invalid_path, "\"{}\" nie je názov tabuľky", name);
-    return host::path::join(text::trim(engine.cadrzapak), name + ".DBF");
+    return host::path::join(text::trim(engine.cadrzapak),
+                            (engine.ldos ? terminal_file_name(name) : name) + ".DBF");
 }
 
 /// Null when the company has no such table.
@@ -104,6 +106,13 @@ void zalohy::table_export(const std::string& alias) {
     marks.apply(runtime_.session());
 }
 
+void zalohy::dos_copy(const std::string& cexpsub, const std::string& cpodm) {
+    const db::Session& session = runtime_.session();
+    write_for_terminal(session[session.current_alias()],
+                       db::whole_table() && db::without_deleted() && db::where_holds(cpodm),
+                       path_of_copy(*this, terminal_file_name(cexpsub)));
+}
+
 void zalohy::export_table(const std::string& alias, db::Copies& copies, ExportMarks& marks) {
     db::Session& session = runtime_.session();
     const db::AreaGuard area(session);
@@ -116,8 +125,13 @@ void zalohy::export_table(const std::string& alias, db::Copies& copies, ExportMa
     };
     Finally close_after_failure(close);
 
-    const std::string copy = path_of_copy(*this, listed.copy_name);
-    copies.add(*live, copy, rows_to_copy(*this, listed, *live, marks));
+    const std::string copy = path_of_copy(*this, ldos ? alias : listed.copy_name);
+    const db::Where rows = rows_to_copy(*this, listed, *live, marks);
+    if (ldos) {
+        write_for_terminal(*live, rows, copy);
+    } else {
+        copies.add(*live, copy, rows);
+    }
     if (lzrusnull && frame::oapp_or_defaults(runtime_).lsql) clean_copy(session, copy);
 
     close_after_failure.dismiss();

@@ -86,6 +86,10 @@ bool zalohy::pridajdata() {
             session.close("datalist");
             return false;
         }
+        if (ldos) {
+            lkontrolaverzie = false;
+            for (const db::Row& listed : tables) dos_zmenstru(copy_name_of(*this, listed));
+        }
         check_set(*this, tables);
         return receive_tables(list, tables);
     });
@@ -101,9 +105,8 @@ bool zalohy::receive_tables(db::Cursor& list, const std::vector<db::Row>& tables
         progress.nteplomercelkom = std::ssize(tables);
         progress.nteplomer = ++done;
         list.go(listed.record());
-        const std::string text =
-            fmt::format("Údaje tabuľky {} sa nepodarilo prevziať.", text::upper(listed.trimmed("alias")));
-        all_received &= reported(runtime_.dialogs, {text, restore_caption}, [&] { receive_table(listed); });
+        all_received &=
+            reported_for_table(runtime_.dialogs, listed.trimmed("alias"), [&] { receive_table(listed); });
     }
     return all_received;
 }

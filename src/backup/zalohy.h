@@ -152,6 +152,28 @@ public:
     /// False only for data that an older version packed.
     bool kontroladisku();
 
+    // The restore of the DOS version's data (dos_restore.cpp).
+
+    /// After `kontroladisku`: copies the diskettes into `cadrrozpak`, or for a directory only empties that.
+    /// False also when the restore was not confirmed.
+    bool rozpakdos();
+    /// Replaces the rows of every catalogued table that has a DOS table with rows in `cadrzaloha`, and leaves
+    /// the cursor `convdw` with the counts of each. A table whose turn fails keeps its rows.
+    bool convdoswin();
+    /// Moves the rows of the table `pomalias` that repeat the key of the current row of `convdw` into the
+    /// table "DEL" + its name in `cadrconvdos`. Gives their number.
+    std::int64_t kontroladuplicity();
+    /// Links the code list `zdrojdata` into a tree by its field `zdrojpole`.
+    void convtree(const std::string& zdrojpole, std::string_view zdrojdata);
+
+    // The exchange with a DOS terminal (table_copy.cpp, dos_terminal.cpp).
+
+    /// Writes the rows of the current table that meet `cpodm` into `cadrzapak`, as the terminal's file for
+    /// the table `cexpsub`.
+    void dos_copy(const std::string& cexpsub, const std::string& cpodm);
+    /// Gives a received copy in `cadrzaloha` our field names, and the DOS code page unless it names another.
+    void dos_zmenstru(std::string_view czdroj);
+
 private:
     void plan_backup();
     bool make_backup(ExportMarks& marks);
@@ -172,6 +194,7 @@ private:
     bool receive_tables(db::Cursor& list, const std::vector<db::Row>& tables);
     void receive_table(const db::Row& listed);
     void replace_rows(const std::string& alias);
+    void restore_dos_table(db::Cursor& table);
 
     runtime::Runtime& runtime_;
     host::Files& files_;
