@@ -10,8 +10,6 @@
 namespace virmo::sample {
 namespace {
 
-using printing::FdfDocument;
-
 constexpr std::string_view package_file = "trivokas.app";
 
 constexpr std::string_view first_report = R"(
@@ -33,19 +31,20 @@ detail 6
 )";
 
 std::string entry(std::string_view name) {
-    return fmt::format("<< /V ()/T ({})>>\r\n", name);
+    return fmt::format("<< /V ({})/T ({})>>\r\n", name == "print" ? printing::fdf_print_note : "", name);
 }
 
-std::string fdf_template(std::string print_pdf, const std::vector<std::string>& fields) {
-    FdfDocument document(FdfDocument::Layout::value_first);
-    for (const std::string& name : fields)
-        document.add(name, name == "print" ? printing::fdf_print_note : "");
-    constexpr std::string_view id = "00000000000000000000000000000000";
-    return std::move(document).finish({std::move(print_pdf), id, id});
+std::string fdf_template(std::string_view print_pdf, std::string_view entries) {
+    return fmt::format(
+        "%FDF-1.2\r\n%âăĎÓ\r\n1 0 obj\r\n<< /FDF << /Fields [\r\n{}]\r\n/F ({}) >> >>\r\nendobj\r\n"
+        "trailer\r\n<< /Root 1 0 R >>\r\n%%EOF\r\n",
+        entries, print_pdf);
 }
 
 db::Values flat_form() {
     const std::vector<std::string> fields{"nazov", "obec", "datum", "opravne", "r1z", "r1", "r1-2", "print"};
+    std::string entries;
+    for (const std::string& name : fields) entries += entry(name);
     return {{"nazov", "Ukážkové oznámenie"},
             {"kategoria", "UKAZKA"},
             {"vzor", "Oznamenie25-c.fdf"},
@@ -55,7 +54,7 @@ db::Values flat_form() {
             {"xmlprg", "ozn_xml"},
             {"edane", "OZN25"},
             {"edanej", "OZNv25"},
-            {"fdffile", fdf_template("Oznamenie25-print.pdf", fields)},
+            {"fdffile", fdf_template("Oznamenie25-print.pdf", entries)},
             {"pdffile", Bytes{blank_form("Ukážkové oznámenie", fields)}}};
 }
 
@@ -67,13 +66,12 @@ db::Values form_with_pages() {
             fields.push_back(fmt::format("{}.{}", page, field));
         }
     }
-    const std::string head = fdf_template("Zoznam25-print.pdf", {"nazov"});
     return {{"nazov", "Ukážkový zoznam zamestnancov"},
             {"kategoria", "UKAZKA"},
             {"vzor", "Zoznam25-c.fdf"},
             {"prgstru", "zozn_data"},
             {"calias", "zozn"},
-            {"fdffile", text::replace_all(head, entry("nazov"), entry("nazov") + "<<KIDPAGE>>\r\n")},
+            {"fdffile", fdf_template("Zoznam25-print.pdf", entry("nazov") + "<<KIDPAGE>>\r\n")},
             {"fdfkidpage", "<< /T ()/Kids [\r\n" + entry("Strana") +
                                "<< /T (1)/Kids [<<KID01_1>>]>>\r\n<< /T (2)/Kids [<<KID01_2>>]>>\r\n]>>"},
             {"fdfsubkid", entry("meno") + entry("suma")},

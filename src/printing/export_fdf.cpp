@@ -100,7 +100,9 @@ void export_fdf::write_filled(std::string text) const {
         text = text::replace_all(text, host::path::name(fdf_print),
                                  path_string(runtime_.files.native(fdf_print)));
     }
-    write_fdf(runtime_.files, fdf_subor, text);
+    FdfFile file(runtime_.files, fdf_subor);
+    file.append(text);
+    file.commit();
 }
 
 }  // namespace virmo::printing

@@ -43,11 +43,25 @@ std::string FdfEscapes::escape(std::string_view text) const {
     return string;
 }
 
-void write_fdf(const host::Files& files, std::string_view path, std::string_view text) {
-    files.write(path, CodePage::windows().encode_nearest(text));
+void FdfFile::append(std::string_view text) {
+    constexpr std::size_t worth_a_write = 64 * 1024;
+    waiting_ += text;
+    if (waiting_.size() >= worth_a_write) flush();
 }
 
-FdfDocument::FdfDocument(Layout layout, std::string_view mark) : layout_(layout) {
+void FdfFile::commit() {
+    flush();
+    file_.commit();
+}
+
+void FdfFile::flush() {
+    file_.append(CodePage::windows().encode_nearest(waiting_));
+    waiting_.clear();
+}
+
+FdfDocument::FdfDocument(const host::Files& files, std::string_view path, Layout layout,
+                         std::string_view mark)
+    : file_(files, path), layout_(layout) {
     add_line("%FDF-1.2");
     add_line(fmt::format("%{}", mark));
     for (const std::string_view line : {"1 0 obj", "<< /FDF", "<< /Fields ["}) add_line(line);
@@ -67,7 +81,7 @@ void FdfDocument::end_group() {
     add_line("]>>");
 }
 
-std::string FdfDocument::finish(const PrintForm& form) && {
+void FdfDocument::finish(const PrintForm& form) {
     add_line("]");
     add_line(fmt::format("/F ({})", fdf_string(form.file_name)));
     add_line(fmt::format("/ID [<{}><{}>]", form.permanent_id, form.revision_id));
@@ -75,11 +89,12 @@ std::string FdfDocument::finish(const PrintForm& form) && {
          {">>", ">>", "endobj", "trailer", "<<", "/Root 1 0 R", ">>", "%%EOF"}) {
         add_line(line);
     }
-    return std::move(text_);
+    file_.commit();
 }
 
 void FdfDocument::add_line(std::string_view line) {
-    text_.append(line).append("\r\n");
+    file_.append(line);
+    file_.append("\r\n");
 }
 
 }  // namespace virmo::printing

@@ -29,10 +29,22 @@ private:
     std::unordered_map<char32_t, std::string> codes_;
 };
 
-/// Leaves the old file or the new one, whatever happens.
-void write_fdf(const host::Files& files, std::string_view path, std::string_view text);
+/// A file that is being written. The old file stays as it is until the commit.
+class FdfFile {
+public:
+    FdfFile(const host::Files& files, std::string_view path) : file_(files, path) {}
 
-/// A whole file, built entry by entry. Names and values must be escaped already.
+    void append(std::string_view text);
+    void commit();
+
+private:
+    void flush();
+
+    host::Replacement file_;
+    std::string waiting_;
+};
+
+/// A whole file, written entry by entry. Names and values must be escaped already.
 class FdfDocument {
 public:
     enum class Layout { value_first, name_first };
@@ -47,21 +59,22 @@ public:
     /// The four characters of the comment that marks a file as 8-bit text.
     static constexpr std::string_view usual_mark = "âăĎÓ";
 
-    explicit FdfDocument(Layout layout, std::string_view mark = usual_mark);
+    FdfDocument(const host::Files& files, std::string_view path, Layout layout,
+                std::string_view mark = usual_mark);
 
     void add(std::string_view name, std::string_view value);
     /// The reader puts the group's number and a point before the names of its members.
     void begin_group(std::int64_t number);
     void end_group();
 
-    /// The file's text.
-    std::string finish(const PrintForm& form) &&;
+    /// Puts the file in its place.
+    void finish(const PrintForm& form);
 
 private:
     void add_line(std::string_view line);
 
+    FdfFile file_;
     Layout layout_;
-    std::string text_;
 };
 
 }  // namespace virmo::printing

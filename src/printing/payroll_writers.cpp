@@ -60,9 +60,9 @@ class PayrollForm : public FdfDocument {
 public:
     enum class Escaping { by_table, by_payroll_program };
 
-    PayrollForm(runtime::Runtime& runtime, Escaping escaping, Layout layout,
+    PayrollForm(runtime::Runtime& runtime, std::string_view path, Escaping escaping, Layout layout,
                 std::string_view mark = usual_mark)
-        : FdfDocument(layout, mark),
+        : FdfDocument(runtime.files, path, layout, mark),
           runtime_(runtime),
           escapes_(runtime),
           asks_program_(escaping == Escaping::by_payroll_program && runtime.has_program("m_upravznaky")) {}
@@ -155,7 +155,7 @@ void write_report_section(runtime::Runtime& runtime, std::string_view path, int 
     const std::int64_t needed = (std::ssize(rows) + slots_on_page - 1) / slots_on_page;
     const std::int64_t pages = rows.empty() ? 0 : std::max(rows.front().integer("_poc_stran"), needed);
 
-    PayrollForm form(runtime, PayrollForm::Escaping::by_table, Layout::value_first);
+    PayrollForm form(runtime, path, PayrollForm::Escaping::by_table, Layout::value_first);
     form.add("PocetStran", std::to_string(pages));
     form.add("dic", rows.empty() ? "" : fdf_string(rows.front().trimmed("_dic")));
     form.add("akt", "1");
@@ -163,25 +163,21 @@ void write_report_section(runtime::Runtime& runtime, std::string_view path, int 
     for (std::int64_t page = 1; page <= pages; ++page) add_report_page(form, page, rows, section_fields);
 
     const int edition = year.integer() >= 2019 ? 19 : 18;
-    write_fdf(
-        runtime.files, path,
-        std::move(form).finish({fmt::format("Hlasenie{}-{}-print.pdf", edition, section),
-                                "ddc3355b1fd2420733ea3739a242e02a", "25cb8633995744a5a35366d96be3d877"}));
+    form.finish({fmt::format("Hlasenie{}-{}-print.pdf", edition, section), "ddc3355b1fd2420733ea3739a242e02a",
+                 "25cb8633995744a5a35366d96be3d877"});
 }
 
 void write_declaration(runtime::Runtime& runtime, std::string_view path, int edition) {
     const db::Row employee = runtime.session()["m_rvyhl17"].row();
 
-    PayrollForm form(runtime, PayrollForm::Escaping::by_payroll_program, Layout::value_first, "âaDÓ");
+    PayrollForm form(runtime, path, PayrollForm::Escaping::by_payroll_program, Layout::value_first, "âaDÓ");
     form.add("print", fdf_print_note);
     form.add_fields(payroll::declaration_taxpayer, employee);
     if (edition == 18) form.add("vsplnam", "");
     form.add_fields(payroll::declaration_recipient, employee);
 
-    write_fdf(
-        runtime.files, path,
-        std::move(form).finish({fmt::format("VyhlasenieV2Pv{}_1-print.pdf", edition),
-                                "0f1c0c5013770170f4042d0f9bbdc064", "2b9b310552d03e76d67ae21afdcb9188"}));
+    form.finish({fmt::format("VyhlasenieV2Pv{}_1-print.pdf", edition), "0f1c0c5013770170f4042d0f9bbdc064",
+                 "2b9b310552d03e76d67ae21afdcb9188"});
 }
 
 }  // namespace
@@ -199,7 +195,7 @@ void m_fdf_rzapl18_50(runtime::Runtime& runtime, std::string_view fdf_subor, std
     const std::vector<db::Row> employees = table.collect();
     const std::size_t count = std::min(employees.size(), most_confirmations);
 
-    PayrollForm form(runtime, PayrollForm::Escaping::by_payroll_program, Layout::name_first);
+    PayrollForm form(runtime, fdf_subor, PayrollForm::Escaping::by_payroll_program, Layout::name_first);
     form.add("print", fdf_print_note);
     form.add("akt", "1");
     form.add("pocet", std::to_string(count));
@@ -212,9 +208,8 @@ void m_fdf_rzapl18_50(runtime::Runtime& runtime, std::string_view fdf_subor, std
     form.add_fields(payroll::confirmation_closing, table);
 
     if (print_form.empty()) print_form = "PotvrdenieV2Pv18_P50-print.pdf";
-    write_fdf(runtime.files, fdf_subor,
-              std::move(form).finish({std::string(print_form), "8404BE8AF06D735DC34583F108CD4E6E",
-                                      "CD128DF8508A7845B90B9000F129F36B"}));
+    form.finish(
+        {std::string(print_form), "8404BE8AF06D735DC34583F108CD4E6E", "CD128DF8508A7845B90B9000F129F36B"});
 }
 
 void m_fdf_rvyhl17(runtime::Runtime& runtime, std::string_view fdf_subor) {

@@ -208,10 +208,11 @@ TEST_F(ExportFdf, WithoutDataOrTemplateNothingIsWrittenAndWithoutTheReaderTheRes
 
 TEST_F(ExportFdf, PdftkShowsEverySlovakLetterOnTheForm) {
     const std::string small = "áäčďéíĺľňóôŕšťúýž", capital = text::upper(small);
-    FdfDocument form(FdfDocument::Layout::value_first);
+    FdfDocument form(pc.files, "blank.fdf", FdfDocument::Layout::value_first);
     for (const std::string_view name : {"male", "velke", "firma"}) form.add(name, "");
+    form.finish({"out.pdf", "00", "00"});
     object({{"_male", small}, {"_velke", capital}, {"_firma", "A) B\\ (C"}});
-    filled(std::move(form).finish({"out.pdf", "00", "00"}));
+    filled(CodePage::windows().decode(pc.files.read("blank.fdf")));
     pc.files.write("out.pdf", sample::blank_form("Abeceda", {"male", "velke", "firma"}));
 
     EXPECT_THAT(test::filled_boxes(pc.files, "out.pdf", "out.fdf"),

@@ -16,7 +16,9 @@ TEST(FdfFile, ListedLettersBecomeCodesOthersSingleBytesAndNothingEndsTheString) 
     EXPECT_EQ(escapes.escape(R"(A (B)) \)"), R"(A \(B\)\) \\)");
     EXPECT_EQ(fdf_string(" č) "), R"( č\) )");
 
-    write_fdf(pc.files, "a.fdf", escapes.escape("Žofia Wałęsa"));
+    FdfFile file(pc.files, "a.fdf");
+    file.append(escapes.escape("Žofia Wałęsa"));
+    file.commit();
     EXPECT_EQ(pc.files.read("a.fdf"), "\\231ofia Wa\xB3\xEAsa");
 }
 

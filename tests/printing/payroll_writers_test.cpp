@@ -5,6 +5,7 @@
 #include "pdf_forms.h"
 #include "statutory_forms/blank_form.h"
 #include "suite/definition.h"
+#include "support/errors.h"
 #include "support/installation/installation.h"
 
 namespace virmo::printing {
@@ -93,6 +94,15 @@ TEST_F(PayrollWriters, TheConfirmationHoldsFiftyEmployees) {
                     "1.p01_b=1234", "1.prok=18", "1.p21=99", "1.p21d=99", "2.p02_den=05", "2.p02_rok=1975",
                     "2.p26=120", "2.p26d=50", "2.p26_rok=19", "50.p07=50", "pdatum_den=00", "pdatum_rok=0",
                     "pvypracoval=Účtovník"));
+}
+
+TEST_F(PayrollWriters, AMissingVariableLeavesTheOlderFile) {
+    work_table("m_rzapl17").append();
+    pc.files.write("out.fdf", "older");
+    pc.variables.release("e_tldat");
+
+    EXPECT_FAILS(m_fdf_rzapl18_50(pc.runtime, "out.fdf"), Errc::unknown_name, "e_tldat");
+    EXPECT_EQ(written(), "older");
 }
 
 TEST_F(PayrollWriters, EachConfirmationNamesThePrintFormBesideIt) {

@@ -65,6 +65,10 @@ void frm_fdf::lay_out() {
     lbl4.set_caption("Formát");
     lbllabel1_.setBuddy(&txtdir);
     lbllabel3_.setBuddy(&txtsubor);
+    // Only its button changes the directory, but it must stay easy to read.
+    QPalette readable = txtdir.palette();
+    readable.setColor(QPalette::Disabled, QPalette::Text, readable.color(QPalette::Active, QPalette::Text));
+    txtdir.setPalette(readable);
     txtdir.setEnabled(false);
     cmdtlac.setIcon(gui::icon(runtime().files, "print.bmp"));
 
