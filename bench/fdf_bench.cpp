@@ -57,7 +57,7 @@ int main() {
     Employer large(50'000);
     const auto compare = [&](std::string_view what, void (Employer::*work)()) {
         figures.ratio(fmt::format("{}: 50,000 rows against 5,000", what),
-                      bench::seconds([&] { (large.*work)(); }), bench::seconds([&] { (small.*work)(); }), 13);
+                      bench::seconds([&] { (large.*work)(); }), bench::seconds([&] { (small.*work)(); }), 12);
         figures.require(large.written() > 9 * small.written(), "all rows were written");
     };
     compare("repeated pages", &Employer::fill_pages);
