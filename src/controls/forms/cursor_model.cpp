@@ -6,7 +6,6 @@
 #include "platform/db/row_expression.h"
 #include "platform/gui/convert.h"
 #include "platform/gui/events.h"
-#include "platform/gui/pictures.h"
 
 namespace virmo::controls {
 namespace {
@@ -128,10 +127,7 @@ QVariant CursorModel::cell(const db::Row& row, int column, int role) const {
     const Kind kind = column_at(column).kind;
     if (kind == Kind::check && role == Qt::CheckStateRole)
         return check_state(value_of(row, column) == Value(true));
-    if (kind == Kind::picture && role == Qt::DecorationRole) {
-        return picture(cell_text(runtime_.formats, value_of(row, column), 0));
-    }
-    if (kind != Kind::text) return {};
+    if (kind == Kind::check || (kind == Kind::picture && role != Qt::EditRole)) return {};
 
     if (role == Qt::TextAlignmentRole) return alignment(value_of(row, column).is_number());
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
@@ -140,16 +136,12 @@ QVariant CursorModel::cell(const db::Row& row, int column, int role) const {
     return gui::to_qt(cell_text(runtime_.formats, value_of(row, column), places));
 }
 
-QVariant CursorModel::picture(const std::string& name) const {
-    if (name.empty()) return {};
-    if (!pictures_.contains(name)) pictures_[name] = gui::icon(runtime_.files, name);
-    return pictures_[name];
-}
-
 QVariant CursorModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
     if (role == Qt::DisplayRole) return gui::to_qt(column_at(section).caption);
-    return role == Qt::TextAlignmentRole ? alignment(is_numeric(section)) : QVariant();
+    if (role != Qt::TextAlignmentRole) return {};
+    return wraps_captions ? static_cast<int>(Qt::AlignCenter) | Qt::TextWordWrap
+                          : alignment(is_numeric(section));
 }
 
 Qt::ItemFlags CursorModel::flags(const QModelIndex& index) const {

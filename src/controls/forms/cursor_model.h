@@ -17,6 +17,7 @@ namespace virmo::controls {
 class CursorModel : public QAbstractTableModel {
 public:
     struct Column {
+        /// A picture cell shows nothing itself: its `Qt::EditRole` is the name for a delegate to draw.
         enum class Kind { text, check, picture };
 
         std::string source;  ///< a field, or an expression over the row
@@ -36,6 +37,8 @@ public:
     std::function<void(int position, bool ticked)> on_tick;
     /// After the user has changed a cell. Its row is the cursor's current one.
     std::function<void()> on_edit;
+    /// The captions are centred and broken into lines.
+    bool wraps_captions = false;
 
     /// Shows these columns of the alias, without rows until `reload`.
     void set_columns(std::string alias, std::vector<Column> columns);
@@ -70,7 +73,6 @@ private:
     /// Null for an expression.
     const db::Field* field_of(int column) const;
     QVariant cell(const db::Row& row, int column, int role) const;
-    QVariant picture(const std::string& name) const;
     bool store(const QModelIndex& index, const QVariant& value, int role);
 
     runtime::Runtime& runtime_;
@@ -81,7 +83,6 @@ private:
 
     mutable std::unordered_map<int, db::Row> fetched_;
     mutable std::map<int, std::unique_ptr<db::RowExpression>> expressions_;
-    mutable text::NameMap<QVariant> pictures_;
 };
 
 /// A `Qt::CheckStateRole` answer.

@@ -169,6 +169,13 @@ void grdgrid::follow_user(int position) {
     }
 }
 
+void grdgrid::mousePressEvent(QMouseEvent* event) {
+    // Qt does not move to a check box that is clicked, but its row is the one that will change.
+    const QModelIndex cell = indexAt(event->pos());
+    if (cell.flags().testFlag(Qt::ItemIsUserCheckable)) setCurrentIndex(cell);
+    QTableView::mousePressEvent(event);
+}
+
 void grdgrid::mouseReleaseEvent(QMouseEvent* event) {
     QTableView::mouseReleaseEvent(event);
     if (event->button() == Qt::RightButton && pravetlacidlo) gui::respond(*this, pravetlacidlo);

@@ -106,7 +106,7 @@ void listcontrol::upravvelkost() {
     const int list_height = height() - (lcizobraztoolbar ? 24 : below ? cmdpridat.height() + 9 : 4);
     const QRect place(2, lcizobraztoolbar ? 25 : 1, list_width, list_height);
     for (QFrame* view : std::initializer_list<QFrame*>{&details_, &icons_}) {
-        view->setGeometry(place);
+        view->setGeometry(place & rect());
         view->setFrameShape(lcizobraztoolbar || below ? QFrame::StyledPanel : QFrame::NoFrame);
     }
 

@@ -78,6 +78,16 @@ const text::NameMap<std::vector<Stroke>>& drawings() {
     return all;
 }
 
+/// Further names under which a drawing is asked for.
+const text::NameMap<std::string>& other_names() {
+    static const text::NameMap<std::string> all = {
+        {"drive_fddxp", "drvfl"},    {"drive_hddxp", "drive"},   {"drive_netxp", "drvnet"},
+        {"drive_cdxp", "drvcd"},     {"drive_dirnet", "folder"}, {"internet", "ftpin"},
+        {"externaldatabase", "sql"},
+    };
+    return all;
+}
+
 void draw(QPainter& painter, const Stroke& stroke) {
     QPolygonF points;
     for (std::size_t i = 0; i + 1 < stroke.points.size(); i += 2) {
@@ -110,7 +120,9 @@ QPixmap render(const std::vector<Stroke>& strokes, int size) {
 
 QIcon drawing(std::string_view name) {
     QIcon icon;
-    const auto found = drawings().find(host::path::stem(text::trim(name)));
+    const std::string stem = host::path::stem(text::trim(name));
+    const auto other = other_names().find(stem);
+    const auto found = drawings().find(other == other_names().end() ? stem : other->second);
     if (found == drawings().end()) return icon;
     for (const int size : {16, 32, 128}) icon.addPixmap(render(found->second, size));
     return icon;

@@ -26,6 +26,7 @@ struct ListControl : HostForm {
     void start() {
         show(list);
         list.init();
+        settle();
     }
     void edit_inline(const Lines& fields) {
         list.ljednoform = true;
