@@ -23,6 +23,7 @@ constexpr QColor tinted_column(232, 241, 252);
 grdgrid::grdgrid(gui::Form& form) : rows_(form.runtime(), form.session()) {
     rows_.setParent(this);
     rows_.look = [this](const db::Row& row, int column, int role) { return row_look(row, column, role); };
+    setVerticalHeader(marks_);
     setModel(&rows_);
     setSelectionMode(SingleSelection);
     setSelectionBehavior(SelectRows);
@@ -151,6 +152,7 @@ void grdgrid::show_current_row(int column) {
 void grdgrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
     viewport()->update();
+    marks_->viewport()->update();
     if (current.isValid() && !following_cursor_) follow_user(current.row());
 }
 

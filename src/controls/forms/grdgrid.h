@@ -3,6 +3,7 @@
 #include <QTableView>
 
 #include "controls/forms/cursor_model.h"
+#include "controls/forms/row_marks.h"
 #include "platform/gui/form.h"
 
 namespace virmo::controls {
@@ -43,6 +44,17 @@ public:
     /// Opens the columns of `czoznmodipoli` for editing when `lcimodify` is set, and closes them otherwise.
     void zmenaeditacie();
 
+    /// Builds the columns of these fields, under the captions of the table's definition.
+    void show_fields(std::string_view fields, std::string_view widths);
+    /// Spreads the columns over the grid's width, in proportion; check boxes keep their widths.
+    void poliapropvelkost();
+    /// Lets the user choose the columns and their order. False when they stay as they were.
+    bool vyberpolia();
+    /// Reads the present columns back into `czoznampoli` and `czoznamvelkosti`.
+    void odpocetpoli();
+    /// Whether a strip at the left marks the current row, and the deleted ones.
+    void show_marks(bool current, bool deleted) { marks_->show_marks(current, deleted); }
+
     /// Finds the rows anew, in one scan, and shows the cursor's current row.
     void requery();
     /// Shows the present values of the same rows, and the cursor's current row.
@@ -69,8 +81,13 @@ private:
     QVariant row_look(const db::Row& row, int column, int role) const;
     void show_current_row(int column);
     void follow_user(int position);
+    bool is_check_column(int column) const;
 
     CursorModel rows_;
+    RowMarks* marks_ = new RowMarks(*this, rows_);
+    /// The widths that the last spreading began with, and those that it gave.
+    std::vector<int> proportions_;
+    std::vector<int> spread_widths_;
     std::vector<int> tinted_columns_;
     bool tints_marked_ = false;
     bool greys_deleted_ = false;

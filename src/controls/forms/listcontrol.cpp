@@ -5,6 +5,7 @@
 #include <QMenu>
 
 #include "controls/cell_text.h"
+#include "controls/forms/drops.h"
 #include "platform/gui/pictures.h"
 
 namespace virmo::controls {
@@ -29,7 +30,7 @@ listcontrol::listcontrol(gui::Form& form) : DataList(form), items_(form.runtime(
 
     for (QAbstractItemView* view : std::initializer_list<QAbstractItemView*>{&details_, &icons_}) {
         view->setModel(&items_);
-        view->viewport()->setAcceptDrops(true);
+        pass_drops_on(*view->viewport(), runtime());
         view->viewport()->installEventFilter(this);
         view->lower();
     }

@@ -86,7 +86,6 @@ private:
     void choose(int position);
     void mouse_pressed(const QMouseEvent& event);
     void mouse_released(const QMouseEvent& event);
-    void dropped(const QDropEvent& event) const;
     int item_at(QPoint point) { return olelist().indexAt(point).row(); }
 
     QTreeView details_{this};

@@ -1,6 +1,6 @@
 // What the user does to the list.
 
-#include <QDropEvent>
+#include <QMouseEvent>
 
 #include "controls/cell_text.h"
 #include "controls/forms/listcontrol.h"
@@ -26,11 +26,6 @@ bool listcontrol::eventFilter(QObject*, QEvent* event) {
                 });
             }
             break;
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-            handle([&] { static_cast<QDropEvent*>(event)->acceptProposedAction(); });
-            break;
-        case QEvent::Drop: handle([&] { dropped(*static_cast<QDropEvent*>(event)); }); break;
         default: break;
     }
     return handled;
@@ -81,14 +76,4 @@ void listcontrol::refuse_withdrawal() const {
 }
 
 /// The form's method `dragdrop` gets the name of the widget that the drag came from, and the point.
-void listcontrol::dropped(const QDropEvent& event) const {
-    const runtime::Form* active = runtime().active_form();
-    const Routine* dragdrop = active == nullptr ? nullptr : active->method("dragdrop");
-    if (dragdrop == nullptr) return;
-
-    const QPoint point = event.position().toPoint();
-    const std::string origin = event.source() == nullptr ? "" : gui::from_qt(event.source()->objectName());
-    (*dragdrop)(std::vector<Value>{origin, point.x(), point.y()});
-}
-
 }  // namespace virmo::controls
