@@ -13,9 +13,17 @@ bool refuse(const zalohy& engine, const std::string& reason) {
     return false;
 }
 
+/// ":\ZALOHA" is what a drive left blank in the settings makes. To the file system it is a relative path,
+/// which would put the backup inside the company's own directory.
+bool has_false_drive(std::string_view directory) {
+    const std::string first = text::trim(directory.substr(0, directory.find_first_of("\\/")));
+    return first.ends_with(':') && !text::is_identifier(first.substr(0, first.size() - 1));
+}
+
 bool may_write_to(zalohy& engine, const std::string& directory) {
     bool entered = false;
-    attempt([&] { entered = engine.runtime().files.is_directory(directory); });
+    if (!has_false_drive(directory))
+        attempt([&] { entered = engine.runtime().files.is_directory(directory); });
     if (!entered) {
         engine.lprerus = true;
         return refuse(engine, "Nie je možné vytvoriť adresár " + text::upper(directory));
@@ -60,7 +68,7 @@ void require_no_live_data(const zalohy& engine, std::string_view directory) {
 
 bool DirectoryClaims::claim(const std::string& directory) {
     const host::Files& files = engine_.runtime().files;
-    attempt([&] { files.make_directory(directory); });
+    if (!has_false_drive(directory)) attempt([&] { files.make_directory(directory); });
     if (!may_write_to(engine_, directory)) return false;
 
     // A directory takes only shared locks, so each run takes one and then looks for another's. A file system

@@ -18,6 +18,41 @@ namespace {
 using namespace testing;
 using namespace std::chrono_literals;
 
+/// An X server of the test's own, and the user who sits at it.
+class Desktop {
+public:
+    Desktop() {
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (!std::filesystem::exists(number_file_) || !test::read_file(number_file_).ends_with('\n')) {
+            if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("Xvfb did not start");
+            std::this_thread::sleep_for(10ms);
+        }
+        name_ = ":" + text::lines(test::read_file(number_file_))[0];
+    }
+
+    /// Starts the program on this display.
+    test::Child start(test::Command command) const {
+        command.environment["DISPLAY"] = name_;
+        return test::Child([&] { test::become(command); });
+    }
+
+    /// Waits for a window of the program to appear, and does this with it.
+    test::Outcome with_window(const std::string& actions) const {
+        return test::run({.words = text::split(
+                              "timeout 60 xdotool search --sync --onlyvisible --class virmo " + actions, " "),
+                          .environment = {{"DISPLAY", name_}, {"LC_ALL", "C.UTF-8"}}});
+    }
+
+private:
+    test::Scratch scratch_;
+    std::string number_file_ = scratch_ / "display";
+    std::string name_;
+    test::Child server_{[this] {
+        test::become({{"sh", "-c", R"(exec Xvfb -displayfd 1 -noreset -nolisten tcp -nolisten unix > "$0")",
+                       number_file_}});
+    }};
+};
+
 class Program : public Test {
 protected:
     Program() { test::install_sample_company(pc.runtime, "FIRMA", 2000); }
@@ -137,6 +172,9 @@ TEST_F(Program, AFailedBackupEndsWithStatusOneAndWithoutTheNotice) {
     configure({"e_zdisk = 'X'"});
     EXPECT_THAT(start(), fails_with("Nie je možné vytvoriť adresár X:\\ZALOHA\\FIRMA"));
 
+    configure({"e_zdisk = ''"});
+    EXPECT_THAT(start(), fails_with("Nie je možné vytvoriť adresár :\\ZALOHA\\FIRMA"));
+
     configure({"e_zdisk = 'C'", "e_zadr = 'VIRMO'"});
     EXPECT_THAT(start(), fails_with("obsahuje aktuálne údaje"));
     EXPECT_TRUE(test::read_tree(drives / "c/VIRMO/FIRMA") == before);
@@ -145,6 +183,21 @@ TEST_F(Program, AFailedBackupEndsWithStatusOneAndWithoutTheNotice) {
     pc.session.open("FIRMA\\pdennik", db::Sharing::exclusive);
     EXPECT_THAT(start(), fails_with("nepodarilo"));
     EXPECT_FALSE(has_marker(target));
+}
+
+TEST_F(Program, WithADisplayAFaultWaitsInAMessageBoxAndTheNoticeClosesItself) {
+    const Desktop desktop;
+
+    test::Child unconfigured = desktop.start(command);
+    EXPECT_EQ(desktop.with_window("getwindowname").out, "VIRMO - automatické zálohovanie\n");
+    ASSERT_EQ(desktop.with_window("windowfocus --sync key --window 0 Return").status, 0);
+    EXPECT_EQ(unconfigured.wait(), 2);
+
+    configure();
+    test::Child configured = desktop.start(command);
+    EXPECT_EQ(desktop.with_window("getwindowname").status, 0);
+    EXPECT_TRUE(has_marker(target)) << "the notice comes after the backup";
+    EXPECT_EQ(configured.wait(), 0);
 }
 
 TEST_F(Program, KilledAtAnyMomentItLeavesNoMarkerOverAnIncompleteBackup) {
