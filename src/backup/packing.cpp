@@ -25,7 +25,8 @@ std::vector<std::string> paths_in(const host::Files& files, std::string_view dir
     return paths;
 }
 
-/// Keeps the writers out of a directory's tables while their files are read as they are.
+/// Keeps the writers out of a directory's tables while their files are read as they are. It takes them in the
+/// order of their names, as a commit does, so that neither holds what the other waits for.
 class StillTables {
 public:
     StillTables(runtime::Runtime& runtime, std::string_view directory) {

@@ -251,6 +251,8 @@ void Table::end_writes_together(const std::vector<std::shared_ptr<Table>>& all) 
         }
     }
     if (tables.empty()) return;
+    // A reader that holds several tables still takes them in this order too, which rules out a deadlock.
+    std::ranges::sort(tables, text::NameLess(), &Table::path_);
 
     const host::Files& files = tables[0]->storage_.files;
     const std::string mark = path::join(path::directory(tables[0]->path_), host::unique_name() + ".txn");

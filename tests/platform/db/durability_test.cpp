@@ -68,6 +68,25 @@ void save_document(Session& session, const std::string& key) {
     transaction.commit();
 }
 
+TEST_F(Durability, ACommitThatWaitsForOneTableHoldsNoneThatComesLaterByName) {
+    make_books();
+    const Snapshot first(colleague.use("dennik"));
+    Cursor& documents = session.use("doklady");
+    Cursor& journal = session.use("dennik");
+    Transaction transaction(session);
+    documents.set("poznamka", "opravený");
+    journal.set("suma", 1);
+
+    std::vector<std::string> held;
+    here.disk.on_change = [&](std::string_view, const std::string& path) {
+        if (!attempt([&] { const Snapshot second(colleague.use("doklady")); })) held.push_back(path);
+    };
+    EXPECT_FALSE(attempt([&] { transaction.commit(); }));
+    here.disk.on_change = nullptr;
+
+    EXPECT_THAT(held, IsEmpty());
+}
+
 TEST_F(Durability, TransactionOverTwoTables) {
     expect_all_or_nothing([](Session& station) { save_document(station, "C"); });
 }
