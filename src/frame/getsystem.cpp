@@ -54,7 +54,7 @@ int getsystem::gettimezone() const {
 }
 
 std::string getsystem::getwinversion(int type) const {
-    const std::string version =
+    std::string version =
         fmt::format("{} {}.{}", facts_.system_name, facts_.major_version, facts_.minor_version);
     switch (type) {
         case 0: return fmt::format("{} build {}", version, facts_.build_number);

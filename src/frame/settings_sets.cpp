@@ -21,7 +21,7 @@ std::optional<std::string> directory_of(const startapp& app, SettingsPlace place
             if (text::is_blank(app.cusername)) return in_installation(runtime, "PROFILY");
             return profile_directory(runtime, app.cusername);
         case SettingsPlace::user_company: {
-            const std::optional<std::string> profile = directory_of(app, SettingsPlace::user);
+            std::optional<std::string> profile = directory_of(app, SettingsPlace::user);
             if (!profile || text::is_blank(app.caktfirma)) return profile;
             if (!host::path::is_bare_name(app.caktfirma)) return std::nullopt;
             return host::path::join(*profile, text::trim(app.caktfirma));
@@ -34,11 +34,13 @@ std::optional<std::string> directory_of(const startapp& app, SettingsPlace place
     }
 }
 
-/// Nothing when there is no such file.
+/// Nothing when there is no such file, or its directory is closed to this user.
 std::optional<std::string> file_to_read(const startapp& app, const std::string& name, SettingsPlace place) {
     const auto existing_in = [&](const std::string& directory) -> std::optional<std::string> {
         std::string path = host::path::join(directory, name);
-        if (!app.runtime().files.is_file(path)) return std::nullopt;
+        bool found = false;
+        attempt([&] { found = app.runtime().files.is_file(path); });
+        if (!found) return std::nullopt;
         return path;
     };
 

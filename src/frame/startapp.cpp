@@ -58,7 +58,6 @@ void make_barcode_generators(const startapp& app) {
 void restore_saved_settings(const startapp& app) {
     runtime::Runtime& runtime = app.runtime();
     const auto restore = [&](const std::string& path) {
-        if (!runtime.files.is_file(path)) return;
         attempt([&] { db::restore_variables(db::load_variables(runtime.files, path), runtime.variables); });
     };
 
@@ -107,7 +106,8 @@ void install_handlers(runtime::Runtime& runtime) {
 
 startapp::startapp(runtime::Runtime& runtime, std::string application)
     : runtime_(runtime), session_log_(std::make_unique<SessionLog>(*this)) {
-    caktappl = application.empty() ? runtime.program_name : std::move(application);
+    caktappl = std::move(application);
+    if (caktappl.empty()) caktappl = runtime.program_name;
     expose_on(*this);
     expose_operations();
     start_up();
@@ -132,12 +132,12 @@ void startapp::start_up() {
     attempt([&] { deklarpublic("VIRMOINI"); });
     make_barcode_generators(*this);
     restore_saved_settings(*this);
-    take_program_version(*this);
+    attempt([&] { take_program_version(*this); });
     attempt([&] { apply_pending_update(runtime_); });
 
     setup();
     nwinpruh = grid_highlight;
-    locate_help(*this);
+    attempt([&] { locate_help(*this); });
     install_handlers(runtime_);
 }
 

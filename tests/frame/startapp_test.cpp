@@ -95,6 +95,26 @@ TEST_F(StartUp, SavedSettingsOfTheMachineWinAndADamagedFileIsSkipped) {
     EXPECT_EQ(pc.variables.number("e_updwar"), 1);
 }
 
+TEST_F(StartUp, FoldersClosedToThisUserAreSkipped) {
+    struct : host::PosixFileSystem {
+        std::optional<host::FileStatus> status(const std::string& path) override {
+            if (text::contains(path, "/hwprofily/") || text::contains(path, "/FORMS/"))
+                fail(Errc::access_denied, "Cannot reach {}", path);
+            return PosixFileSystem::status(path);
+        }
+    } disk;
+    host::Files restricted(disk, installation.drives.directory(), installation.drives / "c/VIRMO");
+    runtime::Runtime runtime({restricted, machine.clock, machine.dialogs, machine.programs, machine.network},
+                             "QRABVOL");
+    files.write("VIRMOINI.ini", "e_zaut = 'FIRMA'");
+
+    startapp app(runtime);
+
+    EXPECT_EQ(runtime.variables.text("e_zaut"), "FIRMA");
+    EXPECT_EQ(runtime.variables.text("e_expdrive"), "C:");
+    EXPECT_TRUE(app.deklarpublic("ucetini"));
+}
+
 TEST_F(StartUp, TakesTheVersionAndTheHelpFromTheFilesBesideIt) {
     files.write("ucto.exe", test::program_file({.file_version = "5.2.317"}));
     files.write("ehelpweb.exe", "");

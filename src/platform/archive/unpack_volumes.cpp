@@ -102,6 +102,7 @@ public:
 
     std::vector<std::string> paths() const {
         std::vector<std::string> paths;
+        paths.reserve(volumes_.size());
         for (const Cabinet& volume : volumes_) paths.emplace_back(volume->filename);
         return paths;
     }
