@@ -1,5 +1,7 @@
 #include "suite/stand_ins.h"
 
+#include "suite/vmtabini.h"
+
 namespace virmo::suite {
 namespace {
 
@@ -20,6 +22,32 @@ Value aretaz(runtime::Runtime& runtime, Arguments arguments) {
     const std::size_t count = pieces.elements.size();
     runtime.variables.set_array(text_or(arguments, 1, "aret"), count == 0 ? Array(1, 1) : std::move(pieces));
     return count;
+}
+
+/// The translations of the language that was loaded last.
+struct Dictionary : std::map<std::string, std::string> {};
+
+Value vmlangini(runtime::Runtime& runtime, const std::string& language) {
+    runtime::PrivateSession session(runtime);
+    const runtime::SessionGuard in_session(runtime, session);
+    Dictionary& dictionary = runtime.service<Dictionary>();
+    dictionary.clear();
+    db::Cursor* table = vmtabini(runtime, "preklady");
+    if (table == nullptr) return false;
+    for (const db::Row& row : table->rows(db::where("jazyk", language) && db::without_deleted())) {
+        dictionary[row.trimmed("text")] = row.trimmed("preklad");
+    }
+    return true;
+}
+
+/// A text in double quotes keeps them.
+std::string ln(runtime::Runtime& runtime, const std::string& slovak) {
+    if (slovak.size() > 2 && slovak.starts_with('"') && slovak.ends_with('"')) {
+        return '"' + ln(runtime, slovak.substr(1, slovak.size() - 2)) + '"';
+    }
+    const Dictionary& dictionary = runtime.service<Dictionary>();
+    const auto found = dictionary.find(text::trim(slovak));
+    return found == dictionary.end() ? slovak : found->second;
 }
 
 Value e_errhand(runtime::Runtime& runtime, Arguments arguments) {
@@ -59,6 +87,8 @@ void register_stand_ins(runtime::Runtime& runtime) {
     const std::pair<std::string_view, Routine> programs[] = {
         {"aretaz", [&](Arguments arguments) { return aretaz(runtime, arguments); }},
         {"lncap", [](Arguments arguments) { return argument(arguments, 0); }},
+        {"vmlangini", [&](Arguments arguments) { return vmlangini(runtime, argument(arguments, 0).text()); }},
+        {"ln", [&](Arguments arguments) { return ln(runtime, argument(arguments, 0).text()); }},
         {"q_winxasc", [](Arguments arguments) { return text::unaccented(argument(arguments, 0).text()); }},
         {"e_errhand", [&](Arguments arguments) { return e_errhand(runtime, arguments); }},
         {"ehelpweb", [&](Arguments arguments) { return ehelpweb(runtime, arguments); }},

@@ -9,6 +9,8 @@ namespace virmo::suite {
 ///
 ///     aretaz(text [, array [, separator]])   splits a list into an array, by default `aret`; gives the count
 ///     lncap(text)                            the text in the user's language: here, as it is
+///     vmlangini(language)                    loads that language's rows of the system table `preklady`
+///     ln(text)                               a report's label as those rows translate it, or else as it is
 ///     q_winxasc(text)                        the text without its accents
 ///     e_errhand(number, text)                tells the user of an unexpected error
 ///     ehelpweb(topic)                        opens that page of the help in the desktop's browser
