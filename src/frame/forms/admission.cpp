@@ -7,6 +7,7 @@
 #include "frame/helpers.h"
 #include "frame/sql_helpers.h"
 #include "frame/users.h"
+#include "platform/odbc/connections.h"
 #include "suite/vmtabini.h"
 
 namespace virmo::frame {
@@ -104,6 +105,9 @@ bool Admission::enter(const db::Row& company) {
 }
 
 bool Admission::connect(const db::Row& company) {
+    auto& connections = runtime_.service<odbc::Connections>();
+    connections.close(std::exchange(app_.sqlhndl, 0));
+    connections.close(std::exchange(app_.sqlhndl2, 0));
     app_.lsql = false;
     if (company.integer("nsql") != on_sql_server) return true;
 
@@ -111,10 +115,21 @@ bool Admission::connect(const db::Row& company) {
     app_.sqldatabaza = company.trimmed("adresar");
     app_.sqluser = company.trimmed("sqluser");
     app_.sqlpassword = company.trimmed("sqlpass");
-    const int handle = sql_pripoj(runtime_, app_.sqlserver, app_.sqldatabaza, app_.sqluser, app_.sqlpassword);
-    app_.sqlhndl = std::max(handle, 0);
-    app_.lsql = handle > 0;
-    return app_.lsql;
+
+    // The first connection carries the cursors; numbering, keys and the history ask over the second.
+    const auto open = [this] {
+        return sql_pripoj(runtime_, app_.sqlserver, app_.sqldatabaza, app_.sqluser, app_.sqlpassword);
+    };
+    const int first = open();
+    const int second = first > 0 ? open() : first;
+    if (second <= 0) {
+        connections.close(first);
+        return false;
+    }
+    app_.sqlhndl = first;
+    app_.sqlhndl2 = second;
+    app_.lsql = true;
+    return true;
 }
 
 }  // namespace virmo::frame

@@ -2,8 +2,12 @@
 #include <QToolBar>
 
 #include "frame/forms/office.h"
+#include "frame/opendbf.h"
 #include "platform/gui/form.h"
+#include "suite/forms/controls.h"
+#include "suite/sql_engine.h"
 #include "support/errors.h"
+#include "support/server_company/server_company.h"
 
 namespace virmo::frame {
 namespace {
@@ -74,6 +78,24 @@ TEST_F(LogIn, ACompanyOutsideTheInstallationIsNotEntered) {
     change_company({{"adresar", "..\\TEMP"}});
     EXPECT_FALSE(log_in());
     EXPECT_THAT(pc.dialogs.texts(), ElementsAre(StartsWith("Adresár firmy sa nenašiel")));
+}
+
+TEST_F(LogIn, ACompanyOnAServerIsEnteredWithBothConnections) {
+    test::ServerCompany remote(installation, {.key = "VZDIALENA"});
+    remote.database.execute("INSERT INTO [partner] ([partner]) VALUES ('0042')");
+    oapp.sql_client = remote.server.login().driver;
+    test::in_next_window([](QWidget& form) {
+        dynamic_cast<suite::cbocombobox&>(test::field(form, "Firma")).set_value("VZDIALENA");
+        sign_in(form, "jana", "tajné");
+    });
+
+    ASSERT_TRUE(oapp.login());
+
+    EXPECT_THAT(pc.dialogs.texts(), ElementsAre());
+    EXPECT_THAT(live_sessions(), ElementsAre("jana|U|VZDIALENA"));
+    EXPECT_THAT(test::lines_of(require_dbf(runtime, "partner"), "partner"), ElementsAre("0042"));
+    EXPECT_NE(oapp.sqlhndl2, oapp.sqlhndl);
+    EXPECT_TRUE(suite::sql_connection(runtime, oapp.sqlhndl2).has_table("doklady"));
 }
 
 TEST_F(LogIn, ACompanyWhoseServerDoesNotAnswerIsNotEntered) {
