@@ -54,6 +54,10 @@ bool startapp::pakujkontrola() {
     const std::int64_t marked =
         table->count(db::with_deleted() && db::whole_table() && db::where(&db::Row::deleted));
     const std::string question = fmt::format("Skutočne vymazať označené záznamy (počet: {}) ?", marked);
+    if (runtime_.has_form("pakujkontrola"))
+        return runtime_.open_form("pakujkontrola", {question}) == Value(true);
+
+    // Without forms there is nowhere to show the rows, so only Yes and No remain.
     constexpr int flags = host::box::yes_no + host::box::warning + host::box::second_default;
     return vmmessagebox(runtime_, question, flags, "Pakovanie tabuľky") == host::Button::yes;
 }

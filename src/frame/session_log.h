@@ -7,9 +7,8 @@ namespace virmo::frame {
 /// The installation's table `USERLOG`, as one session takes part in it.
 ///
 /// 1. A session lives for as long as its row is locked; the lock dies with its process.
-/// 2. The table is open in a data session of its own, so the lock outlasts every form and every closing of
-/// all
-///    tables, and the marks can be set from any data session.
+/// 2. The table is open in a data session of its own, so the lock outlasts every form and every closing
+///    of all tables, and the marks can be set from any data session.
 /// 3. A row is changed only under its lock. A session holds one row at most.
 /// 4. Tables of older versions lack fields; what has no field is not written.
 class SessionLog {

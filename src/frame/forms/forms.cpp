@@ -4,6 +4,7 @@
 #include "frame/forms/e_aktlog.h"
 #include "frame/forms/e_login.h"
 #include "frame/forms/e_message.h"
+#include "frame/forms/pakujkontrola.h"
 #include "frame/forms/toolbar.h"
 #include "frame/forms/virmoini.h"
 #include "platform/gui/main_window.h"
@@ -51,6 +52,7 @@ void register_forms(runtime::Runtime& runtime, bool lencrypt) {
     gui::define_form<e_aktlog>(runtime, "e_aktlog");
     gui::define_form<virmoini>(runtime, "virmoini");
     gui::define_form<about>(runtime, "about");
+    gui::define_form<pakujkontrola>(runtime, "pakujkontrola");
     suite::register_frm_tepl(runtime);
 
     const auto define = [&runtime](std::string_view name, auto program) {

@@ -24,6 +24,34 @@ struct ServiceForms : test::Office {
     }
 };
 
+TEST_F(ServiceForms, PackingShowsTheMarkedRowsOnRequestAndNeedsAYes) {
+    pc.session.create_table("kniha.dbf", db::parse_fields("nazov C(10), suma N(6,2), sken W"));
+    db::Cursor& table = pc.session.open("kniha");
+    table.append({{"nazov", "storno"}, {"suma", 5}});
+    table.erase();
+    table.append({{"nazov", "platí"}});
+    pc.session.select("kniha");
+    const auto names = [&] { return test::lines_of(pc.session["kniha"], "nazov", db::with_deleted()); };
+
+    test::in_next_window([](QWidget& form) {
+        test::click(form, "Kontrola");
+        test::settle();
+        const auto* rows = form.findChild<QTreeWidget*>();
+        EXPECT_EQ(rows->topLevelItemCount(), 1);
+        EXPECT_EQ(rows->findItems("storno", Qt::MatchExactly).size(), 1);
+        test::screenshot(form, "pakujkontrola");
+        test::press(form, Qt::Key_Return);
+    });
+    oapp.pakuj(true);
+    test::in_next_window([](QWidget& form) { test::press(form, Qt::Key_Escape); });
+    oapp.pakuj(true);
+    EXPECT_EQ(names().size(), 2);
+
+    test::answer_next_box("Ano");
+    oapp.pakuj(true);
+    EXPECT_THAT(names(), ElementsAre("platí"));
+}
+
 TEST_F(ServiceForms, AboutDescribesTheRunningModule) {
     pc.files.write("MIRT.EXE", test::program_file({"4.6.12", "3.3.2025"}));
     const std::pair<const char*, std::vector<std::string>> cases[] = {
