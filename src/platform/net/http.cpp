@@ -1,5 +1,7 @@
 #include "platform/net/http.h"
 
+#include <cstdlib>
+
 #include "platform/base/text.h"
 #include "platform/net/plain_http.h"
 #include "platform/net/transfer.h"
@@ -18,6 +20,7 @@ void aim(Transfer& transfer, host::Network& network, const std::string& url) {
                  text::starts_ignoring_case(url, "https:") ? "https" : "http,https");
     transfer.set(CURLOPT_FOLLOWLOCATION, 1);
     transfer.set(CURLOPT_MAXREDIRS, 10);
+    if (const char* authorities = std::getenv("SSL_CERT_FILE")) transfer.set(CURLOPT_CAINFO, authorities);
 
     if (const host::Endpoint peer = network.route(server); peer != server) {
         transfer.set(CURLOPT_PROXY, "");

@@ -98,6 +98,22 @@ TEST_F(Http, DownloadTrustsNoUnknownCertificateAndReadsNoLocalFile) {
     EXPECT_THAT(local_files(), ElementsAre(Pair("target", "old")));
 }
 
+TEST_F(Http, SecureDownloadComesFromTheServerThatATrustedCertificateNames) {
+    const test::HttpServer secure(test::HttpServer::Security::self_signed);
+    secure.put("a", "genuine");
+    machine.network.ports[{"web.example", 443}] = secure.port();
+    machine.network.ports[{"other.example", 443}] = secure.port();
+    ::setenv("SSL_CERT_FILE", (secure / "../own.pem").c_str(), 1);
+    const Finally distrust([] { ::unsetenv("SSL_CERT_FILE"); });
+
+    EXPECT_FAILURE(download("https://other.example/a"), Cause::untrusted_certificate);
+    download("https://web.example/a");
+    EXPECT_THAT(local_files(), ElementsAre(Pair("target", "genuine")));
+
+    secure.answer("HTTP/1.0 302 Found\r\nLocation: http://web.example/a\r\n\r\n");
+    EXPECT_FAILURE(download("https://web.example/a"), Cause::invalid_address);
+}
+
 TEST(AnnouncedLength, ComesFromTheSeventhLineCountingWrappedOnes) {
     const std::string four = "HTTP/1.1 200 OK\r\nA: 1\r\nB: 2\r\nC: 3\r\n";
     const std::string long_line = "Server: " + std::string(40, 'x') + " wrapped\r\n";
