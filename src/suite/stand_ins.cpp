@@ -71,6 +71,13 @@ Value ehelpweb(runtime::Runtime& runtime, Arguments arguments) {
     return !site.empty() && runtime.programs.open_document(site + "/help/" + page);
 }
 
+/// Only a host program knows how to talk to its gateway.
+Value e_sms(runtime::Runtime& runtime) {
+    runtime.dialogs.message("Tento program nemá SMS bránu, správu nie je možné poslať...", host::box::warning,
+                            "Poslať SMS");
+    return false;
+}
+
 /// Closes the forms first, because `koniec` would close one of them instead of ending. A form that refuses
 /// keeps the program running.
 Value vmshutdown(runtime::Runtime& runtime) {
@@ -98,6 +105,7 @@ void register_stand_ins(runtime::Runtime& runtime) {
     for (const auto& [name, program] : programs) {
         if (!runtime.has_program(name)) runtime.define_program(name, program);
     }
+    if (!runtime.has_form("e_sms")) runtime.define_form("e_sms", [&](Arguments) { return e_sms(runtime); });
     // Without a form to choose in, a new VAT record takes the type that was proposed.
     if (!runtime.has_form("u_dphprid")) {
         runtime.define_form("u_dphprid", [](Arguments arguments) { return text_or(arguments, 0, ""); });

@@ -15,6 +15,7 @@ namespace virmo::suite {
 ///     e_errhand(number, text)                tells the user of an unexpected error
 ///     ehelpweb(topic)                        opens that page of the help in the desktop's browser
 ///     vmshutdown(), onshutdown()             end the application; the second asks first
+///     form e_sms()                           says that no SMS can be sent
 ///     form u_dphprid(type)                   the type of a new VAT record: here, the proposed one
 void register_stand_ins(runtime::Runtime& runtime);
 

@@ -52,6 +52,15 @@ TEST_F(Survey, ListsModulesWithTheirReportsAndThenTheCommonPrograms) {
                 ElementsAre("ucto.exe", "dop.exe", "QRABVOL.EXE", "QRABDEN.EXE"));
 }
 
+TEST_F(Survey, ListsEachProgramOfTheSuiteOnce) {
+    survey.lftp = false;
+    survey.zistiverzie();
+
+    const std::vector<std::string> files = test::lines_of(pc.session["appl"], "subor");
+    EXPECT_THAT(files, Contains("SKLAD.EXE"));
+    EXPECT_THAT(files, Each(Truly([&](const auto& file) { return std::ranges::count(files, file) == 1; })));
+}
+
 TEST_F(Survey, ReadsInstalledVersionsAndTouchesNoNetworkWithoutAServer) {
     pc.files.write("qrabvol.exe", test::program_file({.file_version = "5.0.1234"}));
     pc.files.write("qrabden.exe", test::program_file({.file_version = "5.0.1"}));
