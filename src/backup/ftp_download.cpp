@@ -71,25 +71,41 @@ std::vector<RemoteEntry> matching(std::vector<RemoteEntry> entries, std::string_
 
 }  // namespace
 
-bool ftp_internet::ftpgetdir() {
-    // The suite's automatic programs have nobody to read a message.
-    if (!ftpconect()) {
-        if (!runtime_.program_name.starts_with("QRAB")) report_no_connection();
-        return false;
-    }
-    std::vector<RemoteEntry> entries = list_remote_directory();
+bool ftp_internet::ftpgetdir(Deletion deletion) {
+    const std::vector<RemoteEntry> entries = connect_and_list();
     if (entries.empty()) {
-        if (!runtime_.program_name.starts_with("QRABDEN")) report_no_listing();
+        ftp_ok = deletion == Deletion::once_all_arrived && (nerror == 0 || nerror == no_more_files);
         return false;
     }
-    std::erase_if(entries, [](const RemoteEntry& entry) { return is_hidden(entry.name); });
 
-    bool all_whole = !entries.empty();
+    bool all_whole = true;
     for (const RemoteEntry& entry : entries) {
         if (!fetch_into_directory(entry)) return false;
+        if (ftp_ok && deletion == Deletion::file_by_file && !delete_source(entry)) return false;
         all_whole = all_whole && ftp_ok;
     }
-    return all_whole;
+    if (deletion == Deletion::file_by_file) return all_whole;
+
+    ftp_ok = all_whole;
+    return all_whole &&
+           std::ranges::all_of(entries, [this](const RemoteEntry& entry) { return delete_source(entry); });
+}
+
+/// The entries to download; none after a failure, which only the suite's automatic programs are not told of.
+std::vector<RemoteEntry> ftp_internet::connect_and_list() {
+    if (!ftpconect()) {
+        if (!runtime_.program_name.starts_with("QRAB")) report_no_connection();
+        return {};
+    }
+    std::vector<RemoteEntry> entries = list_remote_directory();
+    if (entries.empty() && !runtime_.program_name.starts_with("QRABDEN")) report_no_listing();
+    std::erase_if(entries, [](const RemoteEntry& entry) { return is_hidden(entry.name); });
+    return entries;
+}
+
+/// False when the server refused to.
+bool ftp_internet::delete_source(const RemoteEntry& entry) {
+    return !ldelsourceftp || !is_error(ftpdeletefile(remote_path(entry.name)));
 }
 
 /// False when the run must stop; otherwise `ftp_ok` says whether the file is here.
@@ -104,12 +120,11 @@ bool ftp_internet::fetch_into_directory(const RemoteEntry& entry) {
     if (!ftp_ok || !ldelsourceftp) return true;
 
     const std::optional<host::FileStatus> copy = runtime_.files.status(target);
-    if (copy && std::cmp_equal(copy->size, entry.size))
-        return !is_error(ftpdeletefile(remote_path(entry.name)));
+    if (copy && std::cmp_equal(copy->size, entry.size)) return true;
 
     // The file grew since it was listed: its sender may still be writing it.
-    runtime_.files.remove(target);
     ftp_ok = false;
+    runtime_.files.remove(target);
     return true;
 }
 
@@ -119,7 +134,7 @@ bool ftp_internet::ftpgetfile() {
         if (is_error(fetch(entry, lctarget))) return false;
         if (!ftp_ok) continue;
 
-        if (ldelsourceftp) ftpdeletefile(remote_path(entry.name));
+        delete_source(entry);
         break;
     }
     return !entries.empty();

@@ -5,8 +5,6 @@
 namespace virmo::backup {
 namespace {
 
-constexpr int no_more_files = 18;
-
 int number_of(const Error& error) {
     const auto* failure = dynamic_cast<const net::Failure*>(&error);
     return failure != nullptr ? static_cast<int>(failure->cause()) : error.number();

@@ -32,6 +32,9 @@ public:
     /// The values of `nhttpconnecttype`.
     static constexpr int as_configured = 0, direct = 1, through_proxy = 3;
 
+    /// When `ldelsourceftp` takes the files of a directory off the server.
+    enum class Deletion { file_by_file, once_all_arrived };
+
     explicit ftp_internet(runtime::Runtime& runtime);
 
     // The connection.
@@ -90,8 +93,9 @@ public:
     FlagOrError ftpdeletefile(std::string_view lcfile);
 
     /// Connects and downloads the remote directory into `lctargetdir`; the session stays open. True only when
-    /// there was a file and every file arrived whole.
-    bool ftpgetdir();
+    /// there was a file and every file arrived whole. With `once_all_arrived`, `ftp_ok` says that the server
+    /// has no file that is missing here: also when its directory is empty, or a deletion failed.
+    bool ftpgetdir(Deletion deletion = Deletion::file_by_file);
     /// Downloads `lcsource` into `lctarget`: the listed file of that name or, without one, a file whose name
     /// it begins with. False when the directory or the file cannot be opened; `ftp_ok` says whether it
     /// arrived.
@@ -159,6 +163,9 @@ public:
     static std::string getsystemerrormsg(int /*lnerrorno*/, bool /*llapi*/ = false) { return {}; }
 
 private:
+    /// The `nerror` of an empty directory.
+    static constexpr int no_more_files = 18;
+
     bool dials() const { return lautodial && !lpermanent; }
     net::FtpLogin login() const;
     net::FtpSession& session();
@@ -168,7 +175,9 @@ private:
     std::string remote_path(std::string_view name) const;
     std::vector<RemoteEntry> list_remote_directory();
     FlagOrError fetch(const RemoteEntry& entry, std::string_view target);
+    std::vector<RemoteEntry> connect_and_list();
     bool fetch_into_directory(const RemoteEntry& entry);
+    bool delete_source(const RemoteEntry& entry);
     bool send_files(const std::vector<host::DirectoryEntry>& files);
     void report_no_connection();
     void report_no_listing();

@@ -62,10 +62,11 @@ bool zalohy::obnovadat(const std::optional<std::string>& inak) {
         ldisketa = is_on_diskette(files_, cadrzaloha);
         if (ldisketa && !ldos && !fetch_diskettes()) return false;
 
-        // The archives that did arrive may be gone from the server, so they are restored all the same.
+        // Half a download is never used. Archives that the server no longer has are restored in any case.
         bool fetched_all = true;
         if (lftp) {
             fetched_all = vyberzftp() || host.ftp == nullptr;
+            if (!fetched_all && !host.ftp->ftp_ok) return false;
             cadrzaloha = cadrftpin;
             lakoftp = true;
         }
@@ -100,6 +101,7 @@ bool zalohy::fetch_diskettes() {
 bool zalohy::vyberzftp() {
     if (host.ftp == nullptr) return false;
     ftp_internet& ftp = *host.ftp;
+    ftp.ftp_ok = false;
 
     attempt([this] { files_.make_directory(cadrftpin); });
     if (lulozdroj && !text::is_blank(cadrsave)) ftp.csavedir = cadrsave;
@@ -108,7 +110,8 @@ bool zalohy::vyberzftp() {
         if (lmazftpin) empty_download_directory(*this);
         const host::DirectoryGuard directory(files_);
         ftp.lctargetdir = cadrftpin;
-        const bool whole = ftp.ftpgetdir();
+        // The next run empties the download directory: a volume that had left the server early would be lost.
+        const bool whole = ftp.ftpgetdir(ftp_internet::Deletion::once_all_arrived);
         tell_how_the_download_ended(*this, ftp, whole);
         return whole;
     });

@@ -252,16 +252,30 @@ TEST_F(Restore, ABackupGoesUpByFtpAndOnlyAWholeDownloadComesBack) {
     grow(300'000);
     by_ftp();
     back_up_and_go_on();
+    server.put("ftp/poznamka.txt", test::binary_content(100'000));
+    const auto uploaded = server.tree();
+    ftp.ldelsourceftp = true;
 
-    server.cut("firma_1.cab");
-    by_ftp();
-    EXPECT_FALSE(engine->obnovadat());
-    EXPECT_EQ(state(), worked);
+    for (const char* name : {"firma_1.cab", "poznamka.txt"}) {
+        server.cut(name);
+        by_ftp();
+        EXPECT_FALSE(engine->obnovadat()) << name;
+        EXPECT_EQ(state(), worked) << name;
+        EXPECT_TRUE(server.tree() == uploaded) << name;
+    }
     EXPECT_THAT(pc.dialogs.texts(), Contains("Prenos zo serveru bol prerušený..."));
 
     server.cut("another");
     by_ftp();
     EXPECT_TRUE(engine->obnovadat());
+    EXPECT_EQ(state(), saved);
+    EXPECT_THAT(server.tree(), IsEmpty());
+
+    // What waits in the download directory is still restored when the server has nothing more.
+    grow(1'000);
+    by_ftp();
+    engine->lmazftpin = false;
+    engine->obnovadat();
     EXPECT_EQ(state(), saved);
 }
 
