@@ -13,10 +13,6 @@ bool is_in(char32_t surrogates, char32_t unit) {
     return (unit & ~char32_t{0x3FF}) == surrogates;
 }
 
-std::string from_buffer(const std::u16string& buffer) {
-    return from_wide(buffer.c_str());
-}
-
 }  // namespace
 
 Handle::Handle(SQLSMALLINT kind, const Handle* parent) : kind_(kind) {
@@ -82,6 +78,10 @@ std::string from_wide(std::u16string_view text) {
         text::append_character(narrow, character);
     }
     return narrow;
+}
+
+std::string from_buffer(std::u16string_view buffer) {
+    return from_wide(buffer.substr(0, buffer.find(u'\0')));
 }
 
 }  // namespace virmo::odbc

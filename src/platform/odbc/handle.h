@@ -33,6 +33,8 @@ private:
 // Text crosses the interface as UTF-16, which depends on neither the locale nor the driver's settings.
 std::u16string to_wide(std::string_view text);
 std::string from_wide(std::u16string_view text);
+/// The text that a driver wrote into the buffer, which ends at the first NUL.
+std::string from_buffer(std::u16string_view buffer);
 
 inline SQLWCHAR* characters(std::u16string& text) {
     static_assert(sizeof(SQLWCHAR) == sizeof(char16_t));

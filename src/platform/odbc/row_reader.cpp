@@ -59,8 +59,8 @@ Column describe_column(const Handle& statement, SQLUSMALLINT number) {
     statement.check(SQLColAttributeW(statement.get(), number, SQL_DESC_AUTO_UNIQUE_VALUE, nullptr, 0, nullptr,
                                      &identity));
 
-    Column column{.name = from_wide(name.c_str()),
-                  .type = type_of(type, size, text::lower(from_wide(type_name.c_str()))),
+    Column column{.name = from_buffer(name),
+                  .type = type_of(type, size, text::lower(from_buffer(type_name))),
                   .nullable = nullable != SQL_NO_NULLS,
                   .identity = identity == SQL_TRUE};
     if (!column.is_long()) column.size = static_cast<int>(size);
