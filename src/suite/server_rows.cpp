@@ -16,12 +16,11 @@ struct Feed {
     Value blank;
 };
 
-std::optional<std::size_t> field_of(const db::Schema& source, const odbc::Column& column) {
-    constexpr std::size_t short_name = 10;
-    if (const auto field = source.find(column.name)) return field;
-    return source.find(text::equal_ignoring_case(column.name, server_name("key"))
-                           ? "key"
-                           : text::left(column.name, short_name));
+/// The source's field for a column of the table. A copy knows a long name only as it was cut.
+std::optional<std::size_t> field_of(const db::Schema& source, const db::Schema& table, std::size_t column) {
+    const std::string& name = table[column].name;
+    if (const auto field = source.find(name)) return field;
+    return source.find(name == server_name("key") ? "key" : table.short_name(column));
 }
 
 }  // namespace
@@ -33,10 +32,12 @@ std::string insert_statement(const odbc::TableName& table, const std::vector<std
 
 std::int64_t insert_rows(odbc::Connection& server, const odbc::TableName& table, const db::Cursor& source,
                          const db::Where& where) {
+    const std::vector<odbc::Column> all = server.columns(table);
+    const db::Schema as_fields(cursor_fields(table.table, all));
     std::vector<std::string> columns;
     std::vector<Feed> feeds;
-    for (const odbc::Column& column : server.columns(table)) {
-        const auto field = field_of(source.schema(), column);
+    for (std::size_t position = 0; const odbc::Column& column : all) {
+        const auto field = field_of(source.schema(), as_fields, position++);
         if (!field || !column.is_writable()) continue;
         columns.push_back(column.name);
         feeds.push_back(
