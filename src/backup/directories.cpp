@@ -91,6 +91,10 @@ bool zalohy::vymazzazal() {
 void zalohy::vymazodzal(const std::vector<std::string>& keep) {
     attempt([this] { files_.make_directory(cadrrozpak); });
     require_no_live_data(*this, cadrrozpak);
+    // Copies that stayed there would be restored as a part of the next set.
+    if (!is_named_exactly(files_, cadrrozpak) && !files_.list_files(cadrrozpak, "*.dbf").empty())
+        fail(Errc::invalid_path, "Adresár {} nemožno vyprázdniť, nie je zadaný úplnou cestou.",
+             text::upper(cadrrozpak));
 
     remove_files(files_, cadrrozpak, [&](const host::DirectoryEntry& file) {
         return text::contains_ignoring_case(file.name, ".CAB") ||

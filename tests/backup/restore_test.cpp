@@ -1,3 +1,4 @@
+#include <csignal>
 #include <filesystem>
 #include <random>
 
@@ -5,6 +6,7 @@
 #include "backup_fixture.h"
 #include "diskette_box.h"
 #include "platform/db/variable_file.h"
+#include "support/process.h"
 #include "support/servers/servers.h"
 
 namespace virmo::backup {
@@ -150,6 +152,20 @@ TEST_F(Restore, ASetThatCannotBeReadWholeChangesNothing) {
     }
 }
 
+TEST_F(Restore, AnUnpackDirectoryThatIsNotEmptiedNeverLendsItsOldCopies) {
+    engine->lcipak = true;
+    back_up_and_go_on();
+    pc.files.make_directory("D:\\ODZAL");
+    pc.files.copy("riadky.dbf", "D:\\ODZAL\\stara.dbf");
+    engine->cadrrozpak = "D:\\\\ODZAL";
+
+    EXPECT_FALSE(engine->obnovadat());
+
+    EXPECT_EQ(state(), worked);
+    EXPECT_THAT(names_in("D:\\ODZAL"), ElementsAre("STARA.DBF"));
+    EXPECT_THAT(pc.dialogs.texts(), ElementsAre(HasSubstr("nemožno vyprázdniť")));
+}
+
 TEST_F(Restore, WrongPasswordOrATableInUseStopsItUntilTheNextTry) {
     engine->lcipak = engine->lzip = true;
     engine->cpasszip = "heslo";
@@ -194,26 +210,57 @@ TEST_F(Restore, ALostTableComesBackAndOneWithoutACopyOrBarredStays) {
     EXPECT_EQ(state(), worked);
 }
 
-TEST_F(Restore, KilledAtAnyWriteLeavesEachTableOldOrRestored) {
-    engine->lcipak = true;
-    back_up_and_go_on();
-    const auto before = live_files();
+/// Stops a restore at each of its changes to the disk in turn.
+class InterruptedRestore : public Restore {
+protected:
+    struct Ending {
+        bool interrupted;
+        bool reported_success;
+    };
 
-    for (int nth = 1;; ++nth) {
-        SCOPED_TRACE(nth);
-        std::filesystem::remove_all(installation / "FIRMA/TEMP");
-        for (const auto& [name, bytes] : before) test::write_file(installation / ("FIRMA/" + name), bytes);
+    void at_each_change(const std::function<Ending(int nth)>& restore_until) {
+        engine->lcipak = true;
+        back_up_and_go_on();
+        const auto before = live_files();
+
+        for (int nth = 1;; ++nth) {
+            SCOPED_TRACE(nth);
+            std::filesystem::remove_all(installation / "FIRMA/TEMP");
+            for (const auto& [name, bytes] : before)
+                test::write_file(installation / ("FIRMA/" + name), bytes);
+            const Ending ending = restore_until(nth);
+
+            State& allowed = ending.reported_success ? saved : worked;
+            for (const auto& [table, digest] : state())
+                ASSERT_THAT(digest, AnyOf(saved[table], allowed[table])) << table;
+            ASSERT_TRUE(restore());
+            ASSERT_EQ(state(), saved);
+            if (!ending.interrupted) break;
+        }
+    }
+};
+
+TEST_F(InterruptedRestore, ADiskThatDiesLeavesEachTableOldOrRestored) {
+    at_each_change([&](int nth) {
         pc.disk.plan(test::FaultyDisk::Fault::from_then_on, nth);
         const bool restored = restore();
-        const bool struck = pc.disk.struck();
         pc.disk.heal();
+        return Ending{.interrupted = pc.disk.struck(), .reported_success = restored};
+    });
+}
 
-        for (const auto& [table, digest] : state())
-            ASSERT_THAT(digest, AnyOf(saved[table], restored ? saved[table] : worked[table])) << table;
-        ASSERT_TRUE(restore());
-        ASSERT_EQ(state(), saved);
-        if (!struck) break;
-    }
+TEST_F(InterruptedRestore, AKillLeavesEachTableOldOrRestored) {
+    at_each_change([&](int nth) {
+        test::Child program([&] {
+            pc.disk.on_change = [&](auto&&...) {
+                if (--nth == 0) std::raise(SIGKILL);
+            };
+            if (!restore()) throw std::runtime_error("the restore failed");
+        });
+        const int status = program.wait();
+        EXPECT_THAT(status, AnyOf(0, 128 + SIGKILL));
+        return Ending{.interrupted = status == 128 + SIGKILL, .reported_success = status == 0};
+    });
 }
 
 TEST_F(Restore, AFolderGivesUpEachSetOfVolumesOnlyOnceItIsRestored) {
