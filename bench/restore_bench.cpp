@@ -10,12 +10,10 @@ using namespace virmo;
 
 namespace {
 
-/// A program in the directory `FIRMA`, whose engine works with `D:\ZALOHA`.
+/// A program whose engine works with `D:\ZALOHA`.
 struct Office {
     Office() {
         pc.files.make_directory("D:\\ZALOHA");
-        pc.files.make_directory("FIRMA");
-        pc.files.change_directory("FIRMA");
         engine.cadrzaloha = "D:\\ZALOHA";
         engine.lzakkontzal = true;
     }
