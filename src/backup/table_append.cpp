@@ -4,7 +4,6 @@
 #include "frame/server_road.h"
 #include "platform/db/transaction.h"
 #include "suite/server_rows.h"
-#include "suite/sql_engine.h"
 
 namespace virmo::backup {
 namespace {
@@ -63,19 +62,11 @@ void erase_items_of_the_same_orders(db::Cursor& live, const db::Cursor& copy) {
                    db::where([&](const db::Row& item) { return orders.contains(item.trimmed("id_obj")); }));
 }
 
-/// False when the company or the table is not on SQL Server.
-bool replace_on_server(runtime::Runtime& runtime, const std::string& alias, const db::Cursor& copy) {
-    const std::optional<int> handle = frame::company_connection(runtime);
-    if (!handle) return false;
-    odbc::Connection& server = suite::sql_connection(runtime, *handle);
-    if (!server.has_table(alias)) return false;
-
-    runtime.session().close(alias);
+void replace_on_server(odbc::Connection& server, const std::string& table, const db::Cursor& copy) {
     odbc::Transaction transaction(server);
-    server.execute("DELETE FROM " + odbc::identifier(alias));
-    suite::insert_rows(server, alias, copy, db::without_deleted());
+    server.execute("DELETE FROM " + odbc::identifier(table));
+    suite::insert_rows(server, table, copy, db::without_deleted());
     transaction.commit();
-    return true;
 }
 
 }  // namespace
@@ -107,7 +98,10 @@ void zalohy::replace_rows(const std::string& alias) {
     if (!path) return;
 
     const auto copy = open_upgraded(runtime_.session(), *path, alias);
-    if (replace_on_server(runtime_, alias, *copy)) return;
+    if (odbc::Connection* server = frame::server_with(runtime_, alias)) {
+        runtime_.session().close(alias);
+        return replace_on_server(*server, alias, *copy);
+    }
 
     LiveTable live(runtime_, alias, *path, db::Sharing::exclusive);
     // Most tables of most companies are empty, and each rebuild waits for the disk several times.

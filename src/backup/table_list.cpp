@@ -1,5 +1,5 @@
 #include "backup/zalohy.h"
-#include "frame/opendbf.h"
+#include "frame/server_road.h"
 #include "frame/startapp.h"
 
 namespace virmo::backup {
@@ -40,15 +40,21 @@ private:
 
     bool is_in_scope(const db::Row& row) const {
         const std::string classes = row.text("trieda");
-        if (takes_everything()) {
-            const bool is_payroll_on_server =
-                classes.starts_with('M') && frame::oapp_or_defaults(engine_.runtime()).lsql;
-            return (engine_.luzivatelia || !text::contains(classes, "K")) && !is_payroll_on_server;
-        }
+        if (takes_everything())
+            return (engine_.luzivatelia || !text::contains(classes, "K")) && !is_payroll_kept_apart(row);
         if (letter_.empty()) return row.flag("ciselnik");
         if (!text::contains(classes, letter_)) return false;
         if (engine_.lzaloha) return !engine_.lexport || row.flag("export");
         return engine_.lciselnik || !row.flag("ciselnik");
+    }
+
+    /// A company on SQL Server may keep its payroll outside its database, and then backs it up apart. A
+    /// payroll table that the database does hold is part of its books like any other.
+    bool is_payroll_kept_apart(const db::Row& row) const {
+        runtime::Runtime& runtime = engine_.runtime();
+        if (!row.text("trieda").starts_with('M') || !frame::oapp_or_defaults(runtime).lsql) return false;
+        const bool is_connected = frame::company_connection(runtime) > 0;
+        return !is_connected || frame::server_with(runtime, row.trimmed("alias")) == nullptr;
     }
 
     bool meets_its_condition(const db::Row& row) const {

@@ -123,6 +123,13 @@ std::optional<int> server_holding(runtime::Runtime& runtime, const std::string& 
     }
 }
 
+odbc::Connection* server_with(runtime::Runtime& runtime, const std::string& table) {
+    const std::optional<int> handle = company_connection(runtime);
+    if (!handle) return nullptr;
+    odbc::Connection& server = suite::sql_connection(runtime, *handle);
+    return server.has_table(table) ? &server : nullptr;
+}
+
 db::Cursor& open_on_server(runtime::Runtime& runtime, int handle, const std::string& alias,
                            const OpenOptions& options) {
     ServerOpening(runtime, handle, alias, options).open();
@@ -130,9 +137,8 @@ db::Cursor& open_on_server(runtime::Runtime& runtime, int handle, const std::str
 }
 
 db::Cursor* fetch_from_server(runtime::Runtime& runtime, const std::string& table) {
-    const std::optional<int> handle = company_connection(runtime);
-    if (!handle || !suite::sql_connection(runtime, *handle).has_table(table)) return nullptr;
-    return &ServerOpening(runtime, *handle, table, {}).open_anew();
+    if (server_with(runtime, table) == nullptr) return nullptr;
+    return &ServerOpening(runtime, *company_connection(runtime), table, {}).open_anew();
 }
 
 }  // namespace virmo::frame

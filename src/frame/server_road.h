@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frame/opendbf.h"
+#include "platform/odbc/connection.h"
 
 /// The table opener's road for a company on SQL Server.
 namespace virmo::frame {
@@ -13,6 +14,10 @@ std::optional<int> company_connection(const runtime::Runtime& runtime);
 /// say holds none. Throws when the link to it is lost and the table may be there: a file of that name is then
 /// no substitute.
 std::optional<int> server_holding(runtime::Runtime& runtime, const std::string& table);
+
+/// The same for a backup or a restore, which must not take a silent server for a missing table: null only
+/// when the company is not on the server or the server says that it has no such table. Any failure is thrown.
+odbc::Connection* server_with(runtime::Runtime& runtime, const std::string& table);
 
 /// Opens the table as a server cursor that the data session's holder keeps, and selects it.
 db::Cursor& open_on_server(runtime::Runtime& runtime, int handle, const std::string& alias,

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
 #include "backup/zalohy.h"
+#include "suite/server_rows.h"
+#include "suite/sql_engine.h"
 #include "support/server_company/server_company.h"
 
 namespace virmo::backup {
@@ -78,6 +80,37 @@ TEST_F(ServerRestore, CopiesGoIntoALocalCompanyAndBackWithEqualRows) {
 
     EXPECT_EQ(everything(), before);
     EXPECT_THAT(remote.files.list_files(".", "*.dbf"), IsEmpty());
+}
+
+TEST_F(ServerRestore, PayrollThatTheDatabaseHoldsIsInABackupOfAllApplications) {
+    const auto of_all_applications = [&] {
+        auto engine = engine_at(remote);
+        engine->ctypapl = "";
+        engine->lciselnik = false;
+        return engine;
+    };
+    of_all_applications()->vytvorzoznamdbf();
+    EXPECT_THAT(lines_of(remote.session["datalist"], "alias"), Not(Contains("M_KMEN")));
+
+    ASSERT_TRUE(suite::sql_prikaz_proc(remote.runtime, remote.oapp.sqlhndl).skontroluj_mdf("M"));
+    company.database.execute("INSERT INTO m_kmen (cis_prac, priezvisko) VALUES ('0001', N'Kováč')");
+    ASSERT_TRUE(of_all_applications()->zalohadat());
+    company.database.execute("DELETE FROM m_kmen");
+    ASSERT_TRUE(of_all_applications()->obnovadat()) << PrintToString(remote.dialogs.texts());
+
+    EXPECT_THAT(company.lines("SELECT priezvisko FROM m_kmen"), ElementsAre("Kováč"));
+}
+
+TEST_F(ServerRestore, ColumnsWhoseNamesBeginAlikeEachGetTheirOwnValuesBack) {
+    company.database.execute(
+        "CREATE TABLE partner2 (adresa_firmy_ulica NCHAR(9), adresa_firmy_mesto NCHAR(9))");
+    company.database.execute("INSERT INTO partner2 VALUES (N'Dlhá', N'Nitra')");
+    remote.open("partner2").copy_to("D:\\partner2");
+    company.database.execute("DELETE FROM partner2");
+
+    suite::insert_rows(company.database, "partner2", *remote.session.open_private("D:\\partner2"));
+
+    EXPECT_THAT(company.lines("SELECT * FROM partner2"), ElementsAre("Dlhá|Nitra"));
 }
 
 TEST_F(ServerRestore, TableWhoseRowsDoNotAllArriveKeepsItsOldOnes) {
