@@ -153,6 +153,8 @@ std::vector<Row> Cursor::collect(const Where& where) const {
 
 std::vector<RecordNumber> Cursor::numbers(const Where& where) const {
     std::vector<RecordNumber> result;
+    // Growing by steps costs more than the scan itself, while room that stays untouched costs nothing.
+    if (where.equalities.empty()) result.reserve(static_cast<std::size_t>(record_count()));
     for (Scan rows(*this, where); const Row* row = rows.next();) result.push_back(row->record());
     return result;
 }
