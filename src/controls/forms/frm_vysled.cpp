@@ -4,6 +4,7 @@
 
 #include "controls/forms/e_edit.h"
 #include "controls/forms/e_podm.h"
+#include "controls/forms/frmedit.h"
 #include "frame/opendbf.h"
 #include "frame/startapp.h"
 
@@ -213,6 +214,7 @@ void frm_vysled::do_moznosti() {
 void register_browse_forms(runtime::Runtime& runtime) {
     gui::define_form<e_podm>(runtime, "e_podm");
     gui::define_form<e_edit>(runtime, "e_edit");
+    gui::define_form<frmedit>(runtime, "frmedit");
 }
 
 }  // namespace virmo::controls

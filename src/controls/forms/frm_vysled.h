@@ -108,7 +108,7 @@ private:
 };
 
 /// Defines the forms that a browse form opens by name: the condition dialog `e_podm` and the text form
-/// `e_edit`.
+/// `e_edit`; also the note editor `frmedit`.
 void register_browse_forms(runtime::Runtime& runtime);
 
 }  // namespace virmo::controls
