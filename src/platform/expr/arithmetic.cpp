@@ -81,7 +81,7 @@ Value add(Value left, const Value& right) {
     return left.number() + right.number();
 }
 
-Value subtract(Value left, const Value& right) {
+Value subtract(const Value& left, const Value& right) {
     if (left.is_text()) {
         const std::size_t size = checked_size(left.text().size() + right.text().size());
         std::string joined = text::trim_right(left.text()) + right.text();

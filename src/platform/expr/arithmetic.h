@@ -21,7 +21,7 @@ Decimal power(const Decimal& base, const Decimal& exponent);
 Value add(Value left, const Value& right);
 /// The reverse, and the distance of two dates. Two texts are joined with the first's trailing blanks moved to
 /// the end.
-Value subtract(Value left, const Value& right);
+Value subtract(const Value& left, const Value& right);
 
 /// Returns the size of a text that is about to be built. Throws `text_does_not_fit` for an absurd one.
 std::size_t checked_size(const Decimal& size);

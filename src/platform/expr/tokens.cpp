@@ -97,11 +97,12 @@ private:
         if (peek(end) != '.') return std::nullopt;
 
         const std::string word = text::lower(rest_.substr(1, end - 1));
+        const bool is_operator = word == "and" || word == "or" || word == "not";
+        if (after_name_ && !is_operator) return std::nullopt;  // a member, as in `form.t.value`
+
         Token token;
-        if (word == "and" || word == "or" || word == "not") {
+        if (is_operator) {
             token = {Kind::word, word};
-        } else if (after_name_) {
-            return std::nullopt;  // a member, as in `form.t.value`
         } else if (word == "t" || word == "f") {
             token = literal_token(word == "t");
         } else if (word == "null") {

@@ -26,6 +26,7 @@ int lowest_free(std::vector<int>& taken) {
 
 }  // namespace
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): one short name, once in a program's life
 Runtime::Runtime(const Host& host, std::string program_name)
     : environment_(host.clock),
       files(host.files),
@@ -35,7 +36,7 @@ Runtime::Runtime(const Host& host, std::string program_name)
       network(host.network),
       variables(environment_.variables),
       formats(environment_.formats),
-      program_name(text::upper(std::move(program_name))),
+      program_name(text::upper(program_name)),
       default_session_(files, environment_) {}
 
 Runtime::~Runtime() {
