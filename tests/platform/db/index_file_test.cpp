@@ -226,6 +226,32 @@ TEST_F(Index, AnIndependentReaderFindsEveryEntry) {
     expect_read(model);
 }
 
+TEST_F(Index, PagesOfAnIndependentWriterAreReadAndChanged) {
+    // That writer cannot begin a file, and keeps the width that it finds for record numbers.
+    Model model = {{"zzzzzzzz", 5000}};
+    add(tag_of("NAZOV", 8), model);
+    index.flush();
+    const test::Scratch scratch;
+    test::write_file(scratch / "a.cdx", file.read_all());
+    test::output_of({"perl", "-MXBase::Index", "-e", R"(
+for my $record (1 .. 400) {
+    my $index = XBase::Index->new($ARGV[0], tag => 'NAZOV', type => 'C') or die;
+    $index->insert('k' . $record * 37 % 1009, $record);
+    $index->close;
+})",
+                     scratch / "a.cdx"});
+    for (std::uint32_t record = 1; record <= 400; ++record)
+        model.insert({fmt::format("k{:<7}", record * 37 % 1009), record});
+
+    host::MemoryFile theirs("a.cdx", test::read_file(scratch / "a.cdx"));
+    IndexFile reader(theirs);
+    reader.set_pad(0, ' ');
+    EXPECT_EQ(all_of(reader), Entries(model.begin(), model.end()));
+
+    for (const auto& [key, record] : model) reader.remove(0, key, record);
+    EXPECT_EQ(all_of(reader), Entries());
+}
+
 TEST_F(Index, DamageIsAnErrorThatNamesTheFile) {
     add(tag_of("A", 8), numbered(1000));
     index.flush();
