@@ -106,7 +106,13 @@ RecordNumber Cursor::stored_number(RecordNumber record) const {
 }
 
 void Cursor::resume() {
-    const RecordNumber position = record();
+    // The numbers of rows that were taken back go to the next rows that anyone appends.
+    const RecordNumber kept = table_->rows_kept();
+    while (!changes_.empty() && changes_.rbegin()->first > kept) forget(changes_.rbegin()->first);
+    std::ranges::replace_if(
+        appended_, [&](std::uint32_t stored) { return stored > kept; }, 0);
+
+    const RecordNumber position = record() > kept ? 0 : record();
     stand_on(table_->blank());
     if (!order_.empty() && !attempt([this] { set_order(std::string(order_)); })) order_.clear();
     if (position != 0) attempt([&] { stand_on(fetch(position)); });

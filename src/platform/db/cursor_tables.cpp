@@ -43,6 +43,53 @@ bool survives(const Tag& tag, const Schema& old, const std::map<std::string, std
     return true;
 }
 
+/// A free table knows its fields only by their short names.
+Schema with_short_names(const Schema& schema) {
+    Fields fields = schema.fields();
+    for (std::size_t position = 0; position < fields.size(); ++position)
+        fields[position].name = schema.short_name(position);
+    return Schema(fields, schema.code_page(), schema.generation());
+}
+
+/// For each new field, the name of the old one whose values it takes, or the empty text.
+std::vector<std::string> predecessors_of(const Schema& successor, const Schema& old,
+                                         const RowMapper& mapper) {
+    std::vector<std::string> names(successor.size());
+    for (std::size_t position = 0; position < names.size(); ++position) {
+        if (const std::optional<std::size_t> source = mapper.source_of(position))
+            names[position] = old[*source].name;
+    }
+    return names;
+}
+
+struct CarriedTags {
+    std::vector<Tag> kept;
+    std::vector<std::string> dropped;
+};
+
+CarriedTags carry_over(std::vector<Tag> tags, const Schema& old, const Schema& successor,
+                       const std::vector<std::string>& predecessors) {
+    std::map<std::string, std::string> new_names;
+    for (std::size_t position = 0; position < predecessors.size(); ++position) {
+        if (!predecessors[position].empty())
+            new_names.emplace(predecessors[position], successor[position].name);
+    }
+    std::map<std::string, std::string> changed_names = new_names;
+    std::erase_if(changed_names, [](const auto& names) { return names.first == names.second; });
+
+    CarriedTags carried;
+    for (Tag& tag : tags) {
+        if (!survives(tag, old, new_names)) {
+            carried.dropped.push_back(tag.name);
+            continue;
+        }
+        tag.expression = with_field_renamed(tag.expression, changed_names);
+        tag.filter = with_field_renamed(tag.filter, changed_names);
+        carried.kept.push_back(std::move(tag));
+    }
+    return carried;
+}
+
 }  // namespace
 
 std::string Cursor::name_in_container() const {
@@ -150,7 +197,8 @@ void Cursor::rewrite(const Schema& successor, const std::vector<Tag>& kept_tags,
             each->sorted_.reset();
             each->appended_.clear();
             each->resume();
-            each->top();
+            // Its filter may read a field that is gone.
+            attempt([&] { each->top(); });
         }
     });
     draft.replace(*table_);
@@ -198,46 +246,21 @@ void Cursor::requery() {
 void Cursor::restructure(const Fields& fields, const std::map<std::string, std::string>& old_names,
                          LongText long_text) {
     prepare_structure_change();
-    const Row old = table_->blank();
     Schema successor(fields, schema().code_page(), schema().generation());
     std::map<std::string, std::string> renamed;
     for (const auto& [name, old_name] : old_names) renamed[text::lower(name)] = old_name;
     const RowMapper mapper(schema(), successor, long_text, renamed);
+    if (!container_ && !path().empty()) successor = with_short_names(successor);
+    const std::vector<std::string> predecessors = predecessors_of(successor, schema(), mapper);
+    const CarriedTags carried = carry_over(tags(), schema(), successor, predecessors);
 
-    // A free table knows its fields only by their short names.
-    Fields stored = successor.fields();
-    std::vector<std::string> predecessors(stored.size());
-    std::map<std::string, std::string> new_names;
-    for (std::size_t position = 0; position < stored.size(); ++position) {
-        if (!container_ && !path().empty()) stored[position].name = successor.short_name(position);
-        if (const std::optional<std::size_t> source = mapper.source_of(position)) {
-            predecessors[position] = schema()[*source].name;
-            new_names.emplace(predecessors[position], stored[position].name);
-        }
-    }
-    successor = Schema(stored, schema().code_page(), schema().generation());
-
-    std::vector<Tag> kept;
-    std::vector<std::string> dropped;
-    std::map<std::string, std::string> changed_names = new_names;
-    std::erase_if(changed_names, [](const auto& names) { return names.first == names.second; });
-    for (Tag& tag : tags()) {
-        if (!survives(tag, old.schema(), new_names)) {
-            dropped.push_back(tag.name);
-            continue;
-        }
-        tag.expression = with_field_renamed(tag.expression, changed_names);
-        tag.filter = with_field_renamed(tag.filter, changed_names);
-        kept.push_back(std::move(tag));
-    }
-
-    rewrite(successor, kept, [&](Table& table) {
+    rewrite(successor, carried.kept, [&](Table& table) {
         continue_counting(table, mapper);
         copy_rows(whole_table() && with_deleted(), table, mapper);
     });
     if (!container_) return;
     container_->set_fields(name_in_container(), successor, predecessors);
-    for (const std::string& tag : dropped) container_->forget_tags(name_in_container(), tag);
+    for (const std::string& tag : carried.dropped) container_->forget_tags(name_in_container(), tag);
 }
 
 void Cursor::add_field(const Field& field) {

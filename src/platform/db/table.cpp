@@ -3,6 +3,7 @@
 #include "platform/db/table.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/db/indexes.h"
 #include "platform/db/table_locks.h"
@@ -81,6 +82,14 @@ void Table::take_files_of(Table& successor) {
     locked_rows_.clear();
     table_locked_ = current_ = false;
     ++revision_;
+    rows_kept_.push_back(0);
+    edition_at_write_ = edition();
+}
+
+RecordNumber Table::rows_kept_since(std::size_t edition) const {
+    RecordNumber kept = std::numeric_limits<RecordNumber>::max();
+    for (; edition < rows_kept_.size(); ++edition) kept = std::min(kept, rows_kept_[edition]);
+    return kept;
 }
 
 void Table::name_fields(const std::vector<std::string>& names) {

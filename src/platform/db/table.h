@@ -16,17 +16,14 @@ class Indexes;
 ///
 /// What keeps a shared table whole:
 /// 1. There is one writer at a time. Its changes are staged; only additions, which no reader looks at, reach
-/// the
-///    files before its commit.
+///    the files before its commit.
 /// 2. Live bytes are overwritten only under the exclusive content lock, and read only under the shared one.
 /// 3. Unless a commit overwrites just a part of one sector, the old bytes are in the undo log first. Cutting
-/// the
-///    log off is the commit.
+///    the log off is the commit.
 /// 4. A transaction's logs name a commit mark, a file that is made after them and before the first overwrite.
 ///    Removing it commits all of its tables at once. Each of these steps is synced before the next.
 /// 5. A log that a reader can see was left by a writer that died or whose disk failed. The reader puts the
-/// old
-///    bytes back, unless the log names a mark that is gone.
+///    old bytes back, unless the log names a mark that is gone.
 /// 6. Row and table locks are granted under the writer lock, so never on a row with a staged change.
 class Table : Pinned {
 public:
@@ -71,6 +68,12 @@ public:
     void for_each(const std::function<void(const Record&)>& visit);
     /// Changes with every change made through this object.
     std::uint64_t revision() const { return revision_; }
+    /// Changes when record numbers lose their rows: appended rows were taken back, or the table was rebuilt.
+    std::size_t edition() const { return rows_kept_.size(); }
+    /// Up to which number the records are still the rows that they were in that edition.
+    RecordNumber rows_kept_since(std::size_t edition) const;
+    /// The same since the latest write began.
+    RecordNumber rows_kept() const { return rows_kept_since(edition_at_write_); }
     /// Valid within a `Reading` or a `Writing`.
     Indexes& indexes();
 
@@ -96,7 +99,8 @@ public:
     void begin_write();
     void end_write();
     void cancel_write();
-    /// Ends a write on each of the tables: durably, and all or none.
+    /// Ends a write on each of the tables: durably, and all or none. So they are all taken back when one
+    /// of several is left to an outer write.
     static void end_writes_together(const std::vector<std::shared_ptr<Table>>& tables);
 
     // Within a `Writing`. A row that is refused changes nothing. Both leave the record as it is stored.
@@ -156,6 +160,8 @@ private:
     void cut_after_records();
 
     bool has_changes() const { return revision_ != scopes_.front(); }
+    static void require_committable(const std::vector<std::shared_ptr<Table>>& all);
+    static void commit_together(const std::vector<Table*>& tables);
     void store_additions();
     bool needs_log() const;
     void write_log(std::string_view mark);
@@ -188,9 +194,13 @@ private:
     bool current_ = false;
     bool indexes_current_ = false;
     int readers_ = 0;
+    /// For each past edition, how many rows outlived it under their numbers.
+    std::vector<RecordNumber> rows_kept_;
 
     /// The revision at which each open write scope began.
     std::vector<std::uint64_t> scopes_;
+    RecordNumber count_at_write_ = 0;
+    std::size_t edition_at_write_ = 0;
     bool write_failed_ = false;
     bool rows_locked_elsewhere_ = false;
 

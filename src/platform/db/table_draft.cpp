@@ -16,7 +16,7 @@ TableDraft::TableDraft(const Storage& storage, const std::string& path, const Sc
         if (path.empty()) return std::make_unique<host::MemoryFile>("A cursor");
         return storage.files.open(file, Access::create);
     };
-    std::unique_ptr<host::File> data = paths_ ? claim() : create(path);
+    std::unique_ptr<host::File> data = paths_ ? paths_->claim_successor(storage.patience) : create(path);
     Finally tidy([this] {
         if (paths_) paths_->remove_successors();
     });
@@ -41,28 +41,6 @@ TableDraft::TableDraft(const Storage& storage, const std::string& path, const Sc
 
 TableDraft::~TableDraft() {
     if (paths_ && !committed_) attempt([this] { paths_->remove_successors(); });
-}
-
-std::unique_ptr<host::File> TableDraft::claim() {
-    const host::Files& files = storage_.files;
-    // What an earlier replacement committed must not come to look like a part of this one.
-    if (paths_->has_successors() && !files.is_file(paths_->next_table()) && files.is_file(paths_->table())) {
-        const std::unique_ptr<host::File> table = files.open(paths_->table(), Access::update);
-        wait_for_lock(*table, lock_bytes::writer, LockMode::exclusive, storage_.patience);
-        if (!files.is_file(paths_->next_table())) paths_->rename_companions();
-    }
-    while (true) {
-        std::unique_ptr<host::File> file =
-            files.system().open(files.native(paths_->next_table()), Access::ensure, paths_->table());
-        wait_for_lock(*file, lock_bytes::writer, LockMode::exclusive, storage_.patience);
-        // The draft that held the lock has been renamed or removed by now, unless its maker died.
-        const std::optional<host::FileStatus> now = files.status(paths_->next_table());
-        if (!now || now->id != file->id()) continue;
-        file->truncate(0);
-        files.remove(paths_->next_memos());
-        files.remove(paths_->next_index());
-        return file;
-    }
 }
 
 void TableDraft::commit() {

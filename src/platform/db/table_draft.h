@@ -10,8 +10,8 @@ class TableDraft : Pinned {
 public:
     enum class Site {
         aside,
-        final,  ///< for a new name that nobody looks at yet: it needs no putting in place, and stays as it is
-                ///< left
+        /// For a new name that nobody looks at yet: it needs no putting in place, and stays as it is left.
+        final,
     };
 
     /// An empty path makes a table in memory. Waits for a draft of the same path elsewhere.
@@ -29,7 +29,6 @@ public:
     std::shared_ptr<Table> release() { return std::move(table_); }
 
 private:
-    std::unique_ptr<host::File> claim();
     void commit();
     void finish(bool has_memos, bool has_index);
 

@@ -1,9 +1,13 @@
 #include "platform/db/table_paths.h"
 
 #include "platform/base/text.h"
+#include "platform/db/table_locks.h"
 
 namespace virmo::db {
 namespace {
+
+using host::Access;
+using host::LockMode;
 
 struct Family {
     std::string_view table, memos, index;
@@ -36,8 +40,55 @@ bool TablePaths::has_successors() const {
     return !files_.list_files(host::path::directory(table_), pattern).empty();
 }
 
+std::optional<host::FileId> TablePaths::id_of(const std::string& path) const {
+    const std::optional<host::FileStatus> status = files_.status(path);
+    return status ? std::optional(status->id) : std::nullopt;
+}
+
 void TablePaths::settle() const {
-    files_.is_file(next_table()) ? remove_successors() : rename_companions();
+    if (!files_.is_file(next_table())) return rename_companions();
+    // Its maker may remove it at any moment, and what stays does no harm.
+    attempt([this] {
+        const std::unique_ptr<host::File> next = files_.open(next_table(), Access::update);
+        if (next->try_lock(lock_bytes::writer, LockMode::exclusive) && id_of(next_table()) == next->id())
+            remove_successors();
+    });
+}
+
+std::unique_ptr<host::File> TablePaths::claim_successor(host::Milliseconds patience) const {
+    std::unique_ptr<host::File> next;
+    while (!next) next = try_claim(patience);
+    files_.remove(next_memos());
+    files_.remove(next_index());
+    next->truncate(0);
+    return next;
+}
+
+/// Null when another replacement came in between.
+std::unique_ptr<host::File> TablePaths::try_claim(host::Milliseconds patience) const {
+    std::unique_ptr<host::File> table;
+    std::optional<host::FileId> predecessor;
+    if (files_.is_file(table_)) {
+        table = files_.open(table_, Access::update);
+        predecessor = table->id();
+        wait_for_lock(*table, lock_bytes::writer, LockMode::exclusive, patience);
+        // What an earlier replacement committed must not come to look like a part of this one.
+        if (has_successors() && !files_.is_file(next_table())) {
+            if (id_of(table_) != predecessor) return nullptr;
+            rename_companions();
+        }
+    }
+    std::unique_ptr<host::File> next =
+        files_.system().open(files_.native(next_table()), Access::ensure, table_);
+    table.reset();
+
+    wait_for_lock(*next, lock_bytes::writer, LockMode::exclusive, patience);
+    // The draft that held the lock has been renamed or removed by now, unless its maker died.
+    if (id_of(next_table()) != next->id()) return nullptr;
+    if (id_of(table_) == predecessor || next->size() > 0) return next;
+    // The table was put in place a moment ago, and its companions may still be waiting for their names.
+    files_.remove(next_table());
+    return nullptr;
 }
 
 void TablePaths::rename_companions() const {

@@ -132,6 +132,8 @@ void Table::begin_staging() {
     if (index_file_) index_file_->begin(index_file_->size());
     if (memos_) memos_->file().begin(memos_size);
     data_->begin(end_of_records());
+    count_at_write_ = count_;
+    edition_at_write_ = edition();
     write_failed_ = false;
     release.dismiss();
 }
@@ -238,22 +240,38 @@ void Table::end_write() {
 }
 
 void Table::end_writes_together(const std::vector<std::shared_ptr<Table>>& all) {
-    if (std::ranges::any_of(all, [](const auto& table) { return table->write_failed_; })) {
+    Finally cancel([&] {
         for (const auto& table : all) table->cancel_write();
-        fail(Errc::transaction, "The transaction was taken back after an earlier failure");
-    }
-    std::vector<Table*> tables;
+    });
+    require_committable(all);
+    cancel.dismiss();
+
+    std::vector<Table*> changed;
     for (const auto& table : all) {
         if (table->scopes_.size() == 1 && table->has_changes()) {
-            tables.push_back(table.get());
+            changed.push_back(table.get());
         } else {
             table->end_write();
         }
     }
-    if (tables.empty()) return;
     // A reader that holds several tables still takes them in this order too, which rules out a deadlock.
-    std::ranges::sort(tables, text::NameLess(), &Table::path_);
+    std::ranges::sort(changed, text::NameLess(), &Table::path_);
+    if (!changed.empty()) commit_together(changed);
+}
 
+void Table::require_committable(const std::vector<std::shared_ptr<Table>>& all) {
+    const auto is_changed = [](const auto& table) { return table->revision_ != table->scopes_.back(); };
+    for (const auto& table : all) {
+        if (table->write_failed_)
+            fail(Errc::transaction, "The transaction was taken back after an earlier failure");
+        if (table->scopes_.size() > 1 && is_changed(table) && std::ranges::count_if(all, is_changed) > 1) {
+            fail(Errc::transaction, "A transaction over several tables cannot end inside a batch on {}",
+                 table->path_);
+        }
+    }
+}
+
+void Table::commit_together(const std::vector<Table*>& tables) {
     const host::Files& files = tables[0]->storage_.files;
     const std::string mark = path::join(path::directory(tables[0]->path_), host::unique_name() + ".txn");
     Finally abandon([&] {
@@ -306,6 +324,7 @@ void Table::finish_write() {
 void Table::abandon_write() {
     for (StagedFile* file : files()) file->end();
     indexes_.reset();
+    if (count_ > count_at_write_) rows_kept_.push_back(count_at_write_);
     // What cannot be tidied now is left as a writer that died would leave it.
     attempt([this] {
         if (UndoLog::read(data_->stored())) recover();

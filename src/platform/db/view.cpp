@@ -1,6 +1,10 @@
+#include <algorithm>
+
 #include "platform/db/select.h"
 #include "platform/db/select_list.h"
 #include "platform/db/select_result.h"
+#include "platform/db/table.h"
+#include "platform/db/transaction.h"
 
 namespace virmo::db {
 namespace sql {
@@ -14,6 +18,12 @@ bool shows_rows_of_one_source(const Statement& statement) {
            !is_grouped(first);
 }
 
+std::vector<std::string> names_of(const Result& result) {
+    std::vector<std::string> names;
+    for (const Field& field : result.fields(/*roomy=*/true)) names.push_back(field.name);
+    return names;
+}
+
 class View final : public Origin {
 public:
     View(Session& session, std::string_view statement)
@@ -21,7 +31,10 @@ public:
         const Override deeper = nested();
         if (shows_rows_of_one_source(statement_)) tie_to_table();
         first_result_ = run();
+        columns_ = names_of(*first_result_);
     }
+
+    void attach(const Cursor& cursor) { cursor_ = &cursor; }
 
     Fields fields() const {
         Fields fields = first_result_->fields(/*roomy=*/true);
@@ -34,6 +47,8 @@ public:
     void fetch(const Sink& sink) override {
         const Override deeper = nested();
         const Result result = first_result_ ? *std::exchange(first_result_, {}) : run();
+        if (names_of(result) != columns_)
+            fail(Errc::invalid_argument, "The columns of a view have changed: it must be opened anew");
         if (!table_) return result.deliver(sink);
 
         std::vector<RecordNumber> records;
@@ -42,11 +57,13 @@ public:
             sink(row.first(row.size() - 1));
         });
         records_ = std::move(records);
+        edition_ = Snapshot(*table_).table().edition();
     }
 
     void write_back(std::span<RowChange> changes, bool force) override {
         if (!table_) return;
 
+        forget_lost_rows();
         const Finally drop_the_rest([this] { table_->revert(); });
         std::vector<RecordNumber> written;
         for (const RowChange& change : changes) written.push_back(buffer(change, force));
@@ -83,11 +100,30 @@ private:
 
         const SelectList list(sources, selection.items);
         for (std::size_t column = 0; column < list.size(); ++column) {
-            if (list[column].field) fields_.emplace(column, list[column].field->position);
+            if (list[column].field)
+                fields_.emplace(column, sources[0].cursor().schema()[list[column].field->position].name);
         }
         table_ = session_.open_private(sources[0].cursor().path());
         table_->set_buffering(Buffering::optimistic_table);
         selection.items.push_back({.expression = expr::parse("RECNO()"), .name = "(record)"});
+    }
+
+    /// A number that has lost its row, in the view or in the table, may come to mean another.
+    void forget_lost_rows() {
+        records_.resize(cursor_->record_count());
+        const Snapshot still(*table_);
+        if (edition_ == still.table().edition()) return;
+        const RecordNumber kept = still.table().rows_kept_since(edition_);
+        edition_ = still.table().edition();
+        std::ranges::replace_if(
+            records_, [&](RecordNumber record) { return record > kept; }, 0);
+    }
+
+    void go_to_source_of(const Row& row) {
+        const RecordNumber record = records_.at(row.record() - 1);
+        if (record == 0)
+            fail(Errc::update_conflict, "The rows of {} have moved since the view was read", table_->path());
+        table_->go(record);
     }
 
     /// Makes the change in the table's buffer, and gives the number of its row there.
@@ -95,7 +131,7 @@ private:
         if (change.before == nullptr) {
             table_->append();
         } else {
-            table_->go(records_.at(change.before->record() - 1));
+            go_to_source_of(*change.before);
             if (!force) check_unchanged(change);
         }
         for (const auto& [column, field] : fields_) {
@@ -122,12 +158,17 @@ private:
     Statement statement_;
     /// Run early, to learn the fields.
     std::optional<Result> first_result_;
+    std::vector<std::string> columns_;
+    /// The cursor that holds the view's rows.
+    const Cursor* cursor_ = nullptr;
 
     /// Where changes go; null when they stay in the view. Being open, it cannot be packed elsewhere.
     std::unique_ptr<Cursor> table_;
     /// The table's field of each plain column, and its row of each row, by their places in the view.
-    std::map<std::size_t, std::size_t> fields_;
+    std::map<std::size_t, std::string> fields_;
     std::vector<RecordNumber> records_;
+    /// The edition of the table that those numbers belong to.
+    std::size_t edition_ = 0;
 };
 
 }  // namespace
@@ -136,7 +177,10 @@ private:
 std::unique_ptr<Cursor> open_view(Session& session, std::string_view statement) {
     auto view = std::make_unique<sql::View>(session, statement);
     const Fields fields = view->fields();
-    return session.make_cursor(fields, std::move(view));
+    sql::View& origin = *view;
+    std::unique_ptr<Cursor> cursor = session.make_cursor(fields, std::move(view));
+    origin.attach(*cursor);
+    return cursor;
 }
 
 }  // namespace virmo::db

@@ -129,6 +129,59 @@ TEST_F(Durability, OthersSeeATransactionOnlyOnceItIsCommitted) {
     EXPECT_EQ(colleague.use("ucty").number("suma"), 0);
 }
 
+TEST_F(Durability, EditOfARowThatWasTakenBackDoesNotReachTheNextRowOfItsNumber) {
+    make_books();
+    Cursor& documents = session.open("doklady");
+    {
+        const Transaction transaction(session);
+        documents.append({{"pdoklad", "C"}});
+        documents.set_buffering(Buffering::optimistic_table);
+        documents.set("poznamka", "moja");
+    }
+    colleague.open("doklady").append({{"pdoklad", "D"}, {"poznamka", "jeho"}});
+    documents.commit(Conflicts::override);
+
+    EXPECT_THAT(lines_of(documents), ElementsAre("A|prvý", "B|", "D|jeho"));
+}
+
+TEST_F(Durability, BatchCannotSplitATransaction) {
+    make_books();
+    const auto before = books(colleague);
+    {
+        const Batch batch(session.open("dennik"));
+        EXPECT_FAILS(save_document(session, "C"), Errc::transaction, "batch");
+    }
+    EXPECT_EQ(books(colleague), before);
+}
+
+TEST_F(Durability, OpeningATableLeavesAReplacementUnderWayAlone) {
+    const Cursor& source = accounts();
+    source.copy_to("kopia", where("ucet", "211"));
+    bool looked = false;
+    source.copy_to("kopia", where([&](const Row&) {
+                       if (!std::exchange(looked, true)) colleague.open_private("kopia");
+                       return true;
+                   }));
+    EXPECT_EQ(lines_of(colleague.open("kopia")), lines_of(source));
+}
+
+TEST_F(Durability, SecondMakerOfATableSparesTheMemoFileOfTheFirst) {
+    const Fields fields = parse_fields("pozn M");
+    // The first overtakes the second, and stops between renaming the table and renaming its memo file.
+    int renames = 0;
+    elsewhere.disk.on_change = [&](std::string_view change, const std::string&) {
+        if (change == "rename" && ++renames == 2) fail(Errc::write_failed, "Stopped");
+    };
+    here.disk.on_change = [&](std::string_view, const std::string&) {
+        if (renames == 0) attempt([&] { colleague.ensure_table("nova", fields); });
+    };
+    session.ensure_table("nova", fields);
+    here.disk.on_change = elsewhere.disk.on_change = nullptr;
+
+    session.open("nova").append({{"pozn", "text"}});
+    EXPECT_THAT(lines_of(colleague.open("nova")), ElementsAre("text"));
+}
+
 TEST_F(Durability, ColleagueWithTheTablesOpenRecoversFromAKilledCommit) {
     make_books();
     session.close_all();

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "platform/db/session.h"
+#include "platform/db/transaction.h"
 #include "support/errors.h"
 #include "support/machine.h"
 
@@ -214,6 +215,30 @@ TEST_F(Select, ViewWritesNothingWhenOneRowWasChangedElsewhere) {
 
     view->commit(Conflicts::override);
     EXPECT_THAT(rows("SELECT DISTINCT firma FROM doklady"), ElementsAre("Moja"));
+}
+
+TEST_F(Select, ViewNeverWritesToARowThatTookAnothersNumber) {
+    const auto view = open_view(session, "SELECT firma FROM doklady");
+    const auto whole = open_view(session, "SELECT * FROM doklady");
+    {
+        const Batch taken_back(*view);
+        view->append({{"firma", "Štvrtá"}});
+    }
+    view->append({{"firma", "Piata"}});
+    view->set("firma", "Posledná");
+    EXPECT_THAT(rows("SELECT firma FROM doklady WHERE id > 3"), ElementsAre("Štvrtá", "Posledná"));
+
+    Cursor& table = session.open("doklady", Sharing::exclusive);
+    table.erase();
+    table.pack();
+    table.drop_field("datum");
+    view->go(2);
+    EXPECT_FAILS(view->set("firma", "Káva"), Errc::update_conflict);
+    EXPECT_FAILS(whole->requery(), Errc::invalid_argument, "columns");
+
+    view->requery();
+    view->set("firma", "Káva");
+    EXPECT_THAT(rows("SELECT firma FROM doklady"), ElementsAre("Káva", "Hrad", "Štvrtá", "Posledná"));
 }
 
 TEST_F(Select, ViewOfAJoinKeepsChangesAndHasRoomForLaterValues) {
