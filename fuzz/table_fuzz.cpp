@@ -1,6 +1,7 @@
-// Tables, memo files, indexes and containers as a whole: the first byte chooses which file of a small company
-// the rest of the input replaces.
+// Tables, memo files, indexes and containers as a whole. The input is a list of damages to the files of a
+// small company, so that nearly every run gets past the headers.
 
+#include "platform/base/bytes.h"
 #include "seeds.h"
 #include "support/workstation.h"
 
@@ -34,23 +35,30 @@ const Company& company() {
     return made;
 }
 
+/// Each damage is four bytes: the file, a place in it, and the byte to put there. A file number of 0xF0 or
+/// more cuts the file off at the place.
+void write_damaged(std::string_view damages) {
+    auto files = company().files;
+    for (; damages.size() >= 4; damages.remove_prefix(4)) {
+        const auto which = static_cast<unsigned char>(damages[0]);
+        std::string& bytes = files[which % files.size()].second;
+        if (bytes.empty()) continue;
+        const std::size_t place = load_le<std::uint16_t>(&damages[1]) % bytes.size();
+        bytes[place] = damages[3];
+        if (which >= 0xF0) bytes.resize(place);
+    }
+    for (const auto& [name, bytes] : files) test::write_file(company().drives / ("c/VIRMO/" + name), bytes);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::vector<std::string> seeds;
-    for (const auto& file : company().files) seeds.push_back(static_cast<char>(seeds.size()) + file.second);
-    fuzz::plant(seeds);
+    fuzz::plant({std::string(16, '\1'), std::string(64, '\2')});
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0) return 0;
-    const auto& files = company().files;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        test::write_file(
-            company().drives / ("c/VIRMO/" + files[i].first),
-            i == data[0] % files.size() ? std::string(fuzz::input(data + 1, size - 1)) : files[i].second);
-    }
+    write_damaged(fuzz::input(data, size));
 
     test::Workstation station(company().drives);
     attempt([&] {
