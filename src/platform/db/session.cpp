@@ -23,12 +23,18 @@ std::vector<std::string> long_names(const Fields& stored, const std::vector<std:
     };
     if (std::ranges::equal(stored, listed, agree)) return listed;
 
+    Fields known;
+    for (const std::string& name : listed) known.push_back({name, FieldType::logical});
+    text::NameMap<std::string> by_short_name;
+    // A damaged list gives no names.
+    attempt([&] {
+        const Schema schema(known);
+        for (std::size_t i = 0; i < listed.size(); ++i) by_short_name[schema.short_name(i)] = listed[i];
+    });
     std::vector<std::string> names;
     for (const Field& field : stored) {
-        const auto found = std::ranges::find_if(listed, [&](const std::string& name) {
-            return text::equal_ignoring_case(text::left(name, 10), field.name);
-        });
-        names.push_back(found == listed.end() ? field.name : *found);
+        const auto found = by_short_name.find(field.name);
+        names.push_back(found == by_short_name.end() ? field.name : found->second);
     }
     return names;
 }

@@ -144,6 +144,20 @@ TEST_F(Durability, EditOfARowThatWasTakenBackDoesNotReachTheNextRowOfItsNumber) 
     EXPECT_THAT(lines_of(documents), ElementsAre("A|prvý", "B|", "D|jeho"));
 }
 
+TEST_F(Durability, LongNamesOutliveAChangeOfColumnsThatDidNotReachTheContainer) {
+    auto table = session.create_table("poist", parse_fields("poist_ulica C(8), poist_ulica2 C(8)"),
+                                      session.create_container("MZDY"));
+    table->add_tag({"ulica", "poist_ulica2"});
+    here.disk.on_change = [](std::string_view, const std::string& path) {
+        if (text::contains(path, "MZDY")) fail(Errc::write_failed, "Stopped");
+    };
+    EXPECT_FAILS(table->add_field({"pozn", FieldType::memo}), Errc::write_failed);
+    table.reset();
+
+    colleague.open("poist").append({{"poist_ulica2", "Krátka"}});
+    EXPECT_THAT(lines_of(colleague["poist"]), ElementsAre("|Krátka|"));
+}
+
 TEST_F(Durability, BatchCannotSplitATransaction) {
     make_books();
     const auto before = books(colleague);
