@@ -21,4 +21,9 @@ Cursor& run_select(Session& session, std::string_view statement);
 /// of that table; those to any other view stay in the cursor.
 std::unique_ptr<Cursor> open_view(Session& session, std::string_view statement);
 
+/// Hands over these columns of every row of a source, in no certain order. A view that only joins and filters
+/// is read straight from its tables, so its rows are never held and its other columns never computed.
+void read_columns(Session& session, std::string_view source, const std::vector<std::string>& columns,
+                  const Origin::Sink& sink);
+
 }  // namespace virmo::db

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "platform/db/select.h"
+#include "platform/db/select_join.h"
 #include "platform/db/select_list.h"
 #include "platform/db/select_result.h"
 #include "platform/db/table.h"
@@ -12,10 +13,33 @@ namespace {
 
 constexpr int deepest_views = 4;
 
-bool shows_rows_of_one_source(const Statement& statement) {
+/// Whether each row of the result is one combination of the sources' rows.
+bool only_joins_and_filters(const Statement& statement) {
     const Selection& first = statement.selections[0];
-    return statement.selections.size() == 1 && first.from.size() == 1 && !first.distinct &&
-           !is_grouped(first);
+    return statement.selections.size() == 1 && !first.distinct && !is_grouped(first);
+}
+
+bool shows_rows_of_one_source(const Statement& statement) {
+    return only_joins_and_filters(statement) && statement.selections[0].from.size() == 1;
+}
+
+/// A statement that only joins and filters, and gives the rows of the source.
+Statement statement_behind(const Session& session, std::string_view source) {
+    const Container* container = session.find(source) == nullptr ? session.current_container() : nullptr;
+    if (const std::optional<std::string> view = container ? container->view(source) : std::nullopt) {
+        Statement own = parse_statement(*view);
+        if (only_joins_and_filters(own) && !own.top && !own.selections[0].having) return own;
+    }
+    Statement whole = parse_statement("SELECT * FROM source");
+    whole.selections[0].from[0].name = source;
+    return whole;
+}
+
+const Syntax& column_named(const SelectList& list, std::string_view name, std::string_view source) {
+    for (std::size_t column = 0; column < list.size(); ++column) {
+        if (text::equal_ignoring_case(list[column].name, name)) return list[column].expression;
+    }
+    fail(Errc::unknown_name, "{} has no column {}", source, name);
 }
 
 std::vector<std::string> names_of(const Result& result) {
@@ -181,6 +205,25 @@ std::unique_ptr<Cursor> open_view(Session& session, std::string_view statement) 
     std::unique_ptr<Cursor> cursor = session.make_cursor(fields, std::move(view));
     origin.attach(*cursor);
     return cursor;
+}
+
+void read_columns(Session& session, std::string_view source, const std::vector<std::string>& columns,
+                  const Origin::Sink& sink) {
+    const sql::Statement statement = sql::statement_behind(session, source);
+    const sql::Selection& selection = statement.selections[0];
+    sql::Sources sources({session}, statement, selection);
+    const sql::SelectList list(sources, selection.items);
+
+    std::vector<expr::TermPtr> terms;
+    for (const std::string& name : columns)
+        terms.push_back(sources.bind(sql::column_named(list, name, source)));
+
+    std::vector<Value> values(terms.size());
+    sql::for_each_combination(sources, selection, [&] {
+        for (std::size_t i = 0; i < terms.size(); ++i) values[i] = terms[i]->value();
+        sink(values);
+        return true;
+    });
 }
 
 }  // namespace virmo::db

@@ -254,6 +254,25 @@ TEST_F(Select, ViewOfAJoinKeepsChangesAndHasRoomForLaterValues) {
     EXPECT_THAT(lines_of(*view), ElementsAre("Chata|xxx|-33.33"));
 }
 
+TEST_F(Select, ColumnsAreReadFromTablesAliasesAndViewsAlike) {
+    Container& container = session.create_container("firma");
+    container.define_view("spolu",
+                          "SELECT 1 / 0, r.ucet, -d.id AS id FROM doklady d JOIN dennik r ON d.id = r.id");
+    container.define_view("pocty", "SELECT ucet, COUNT(*) AS id FROM dennik GROUP BY ucet");
+    const auto read = [&](std::string_view source) {
+        std::int64_t total = 0;
+        read_columns(session, source, {"UCET", "id"}, [&](auto row) { total += row[1].integer(); });
+        return total;
+    };
+    EXPECT_EQ(read("dennik"), 15);
+    EXPECT_EQ(read("spolu"), -6);
+    EXPECT_EQ(read("pocty"), 5);
+    EXPECT_FAILS(read("doklady"), Errc::unknown_name, "UCET");
+
+    session.open("dennik", Sharing::shared, "spolu");
+    EXPECT_EQ(read("spolu"), 15);
+}
+
 TEST_F(Select, ViewThatReadsItselfIsAnError) {
     session.create_container("firma").define_view("kruh", "SELECT * FROM kruh");
     EXPECT_FAILS(session.open("kruh"), Errc::invalid_argument, "nested");
