@@ -3,6 +3,7 @@
 #include <set>
 
 #include "accounting/data_properties.h"
+#include "accounting/payment.h"
 #include "accounting/posting.h"
 #include "platform/runtime/runtime.h"
 
@@ -107,6 +108,41 @@ public:
     Decimal summadat();
     /// Its credits.
     Decimal sumdal();
+
+    // What partners owe. A read that fails goes to the runtime's error handler and gives nothing.
+
+    /// The partner's open balance, positive when they owe the company; also sets `npohlpospl`. Without a
+    /// partner it writes everyone's into `partner.dlh` and gives 0. When the issued invoices cannot be read
+    /// it does nothing and gives 0. The invoices stay open as `_odbfa` and, unless `only_issued`, `_dodfa`.
+    std::optional<Decimal> vypsaldo(std::string_view partner = {}, bool only_issued = false);
+
+    // The next three cover all who are invoiced through the partner or, when nobody is, the group of its own
+    // invoicing place `famiesto`. A group's list stays open as `_famiesto`.
+
+    /// Deliveries that are not invoiced yet, with VAT.
+    std::optional<Decimal> vypnfdod(std::string_view partner, std::string_view famiesto = {});
+    /// Receipts that are not invoiced yet, with VAT at the basic rate.
+    std::optional<Decimal> vypnfpri(std::string_view partner, std::string_view famiesto = {});
+    /// Received orders that are not realised yet. Makes the local orders database the current one.
+    std::optional<Decimal> vypnrobj(std::string_view partner, std::string_view famiesto = {});
+
+    /// Checks or records a payment of the invoice `pfaktura` in the book `xknihafa`. False when a check ends
+    /// with the entry cancelled.
+    bool kontrolauhrady(Payment& payment);
+
+    // Upkeep.
+
+    /// Packs the tables of a comma list, by default `czoznampakdbf`.
+    void pakuj(std::optional<std::string> aliases = {});
+    /// Removes a table's deleted rows for good. One that cannot be had alone is listed in `paktable` instead,
+    /// unless the application works on an archive. An open alias is opened anew; a view is left alone.
+    void paktable(std::string_view calias);
+    /// On SQL Server, deletes the journal and VAT rows whose document is gone from "S_DOKLADY" or
+    /// "H_DOKLADY". A failure is ignored.
+    void pakreltables(std::string_view documents);
+    /// Lists the archives of a module, by default the application's, in the cursor `_aktarc`, and gives true.
+    /// With a two-digit year on SQL Server it only tells whether that year has an archive.
+    bool kontrolaarchivu(std::string_view capl = {}, std::optional<int> year = {});
 
 private:
     /// What has to be known to write the same lines again without doubling them.

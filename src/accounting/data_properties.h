@@ -23,6 +23,9 @@ struct DataHost {
     std::optional<std::string> crgendphvy;  ///< VAT register code; EU and reverse-charge documents need it
     Date txtdatumzdpln;                     ///< date of taxable supply
 
+    std::string cpathfirma;  ///< the company directory whose archives are listed
+    std::string cdatabase;   ///< result: the company's database, whose archives were listed
+
     /// Set by a form that shows progress.
     runtime::Progress* progress = nullptr;
 };

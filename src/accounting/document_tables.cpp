@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "frame/opendbf.h"
+#include "frame/startapp.h"
 #include "platform/host/unique_name.h"
 #include "platform/odbc/quoting.h"
 #include "suite/definition.h"
+#include "suite/server_origin.h"
 
 namespace virmo::accounting {
 
@@ -31,6 +33,25 @@ db::Cursor& open_for_document(runtime::Runtime& runtime, const std::string& tabl
         {.buffering = buffering,
          .query = fmt::format("SELECT * FROM {} WHERE [pdoklad] = ?", odbc::identifier(table)),
          .parameters = {text::trim_right(key)}});
+}
+
+db::Cursor& open_fresh(runtime::Runtime& runtime, std::string_view name, const std::string& database) {
+    if (!database.empty()) runtime.session().open_container(database);
+    db::Cursor* open = runtime.session().find(name);
+    if (open == nullptr) return frame::require_dbf(runtime, name);
+
+    if (open->origin() != nullptr && !open->has_changes()) {
+        const db::PositionGuard position(*open);
+        open->requery();
+    }
+    return *open;
+}
+
+std::unique_ptr<db::Cursor> query_server(runtime::Runtime& runtime, std::string select,
+                                         std::vector<Value> parameters) {
+    return suite::open_server_cursor(runtime, {.handle = frame::oapp(runtime).sqlhndl2,
+                                               .select = std::move(select),
+                                               .parameters = std::move(parameters)});
 }
 
 db::Fields fields_up_to(std::string_view table, std::string_view last) {

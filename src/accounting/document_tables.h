@@ -16,6 +16,14 @@ bool go_to_document(db::Cursor& table, const std::string& key);
 db::Cursor& open_for_document(runtime::Runtime& runtime, const std::string& table, const std::string& key,
                               db::Buffering buffering = db::Buffering::optimistic_row);
 
+/// Opens a table, a view or a server cursor to be read. One that is open already keeps its buffering and,
+/// unless it has unsaved changes, is fetched anew. A `database` becomes the current one in a local company.
+db::Cursor& open_fresh(runtime::Runtime& runtime, std::string_view name, const std::string& database = {});
+
+/// The rows of a query on the application's second connection, as a private cursor.
+std::unique_ptr<db::Cursor> query_server(runtime::Runtime& runtime, std::string select,
+                                         std::vector<Value> parameters = {});
+
 /// The fields of a table's definition up to and with `last`: the layout of a working cursor.
 db::Fields fields_up_to(std::string_view table, std::string_view last);
 void set_width(db::Fields& fields, std::string_view name, int width);

@@ -2,32 +2,11 @@
 
 #include "frame/helpers.h"
 #include "frame/startapp.h"
+#include "suite/modules.h"
 
 namespace virmo::companydata {
-namespace {
 
 namespace box = host::box;
-
-struct Module {
-    char letter;
-    std::string_view archive_code;
-    std::string_view databases;
-};
-
-constexpr Module modules[] = {
-    {'H', "HIM", "hnim"},          {'V', "SER", "servis,sklad,objed"}, {'U', "UCT", "ucty"},
-    {'M', "MZD", "mzdy"},          {'S', "SKL", "sklad,objed"},        {'J', "JAZ", "jazdy"},
-    {'Q', "JED", "jedalen,sklad"},
-};
-
-Module module_of(std::string_view capl) {
-    for (const Module& module : modules) {
-        if (capl.starts_with(module.letter)) return module;
-    }
-    return {};
-}
-
-}  // namespace
 
 frm_uzav::frm_uzav(runtime::Runtime& runtime, std::string name)
     : frm_vypocet(runtime, std::move(name)), o_instal(runtime, {this, &retval}) {
@@ -87,7 +66,7 @@ bool frm_uzav::make_archive() {
         cdatabarc = cdatabase + "_" + capl + text::left(cmesrok, 2);
         return o_instal.instalsql(cdatabarc, false, true);
     }
-    cmenoadr.append(module_of(capl).archive_code).append(cmesrok);
+    cmenoadr.append(suite::module_of(capl).archive_code).append(cmesrok);
     // An archive of the other kind of bookkeeping would have no place for the journal.
     o_instal.ljedno = oapp.is_single_entry();
     const bool made = o_instal.instaluj(cmenoadr, true, true);
@@ -101,7 +80,7 @@ void frm_uzav::return_to_company() {
     runtime().guarded([this] {
         session().close_all();
         runtime().files.change_directory(caktpath);
-        for (const std::string& database : text::list_items(module_of(capl).databases))
+        for (const std::string& database : text::list_items(suite::module_of(capl).databases))
             session().open_container(database);
     });
 }

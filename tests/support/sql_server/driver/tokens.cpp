@@ -60,10 +60,12 @@ std::vector<Tokens> read_batch(std::string_view sql) {
     const auto is_space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
     std::vector<Tokens> batch(1);
     int parameters = 0;
+    int depth = 0;
     for (take_while(sql, is_space); !sql.empty(); take_while(sql, is_space)) {
         Token token = take_token(sql);
         if (token.is("?")) token = {Token::parameter, std::to_string(++parameters)};
-        if (token.is(";")) {
+        depth += token.is("(") - token.is(")");
+        if (token.is(";") && depth == 0) {
             batch.emplace_back();
         } else {
             batch.back().push_back(std::move(token));
