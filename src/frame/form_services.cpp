@@ -38,7 +38,7 @@ void startapp::about() {
     runtime_.open_form("about");
 }
 
-void startapp::aktivujhelp(std::optional<std::string> lchelpfile) {
+void startapp::aktivujhelp(const std::optional<std::string>& lchelpfile) {
     const std::string name = text::trim(lchelpfile.value_or(chelpfile));
     runtime_.screen.help_file = name.empty() ? "" : runtime_.files.find(name).value_or("");
 }

@@ -31,7 +31,7 @@ Value restored_form(const std::string& stored, Type type) {
 
 std::string o_rwpropini::path() const {
     const startapp* app = find_oapp(runtime_);
-    const std::string name = text::trim(cmenoini);
+    std::string name = text::trim(cmenoini);
     if (app == nullptr) return name;
     if (nkdeuloz == Place::installation) return in_installation(runtime_, name);
 

@@ -72,7 +72,7 @@ public:
     void actikeylayout(bool regional = false);
     /// Makes that file, by default `chelpfile`, the program's help; one that does not exist switches help
     /// off.
-    void aktivujhelp(std::optional<std::string> lchelpfile = {});
+    void aktivujhelp(const std::optional<std::string>& lchelpfile = {});
     /// Opens the web help on a topic, by default that of the active form.
     void gowebhelp(std::optional<std::string> lcpage = {});
     /// Removes the deleted rows of the current table for good, with `ciotazka` after a question. A table in

@@ -107,7 +107,7 @@ db::Cursor& nacitajuser(runtime::Runtime& runtime, bool lencrypt) {
     return publish(session, "login", std::move(login));
 }
 
-db::Cursor& nacitajuser(runtime::Runtime& runtime, bool lencrypt, std::optional<std::string> lenapl) {
+db::Cursor& nacitajuser(runtime::Runtime& runtime, bool lencrypt, const std::optional<std::string>& lenapl) {
     db::Session& session = runtime.session();
     std::unique_ptr<db::Cursor> users = session.make_cursor(user_fields("id_technik", "pristaplj C(10)"));
     if (load_list(runtime, list_name, *users)) {

@@ -12,7 +12,7 @@ db::Cursor& nacitajuser(runtime::Runtime& runtime, bool lencrypt);
 
 /// Loads the users into a new cursor `aplogin`, those without access to the application marked deleted. The
 /// application's letter `lenapl` is by default that of the running one.
-db::Cursor& nacitajuser(runtime::Runtime& runtime, bool lencrypt, std::optional<std::string> lenapl);
+db::Cursor& nacitajuser(runtime::Runtime& runtime, bool lencrypt, const std::optional<std::string>& lenapl);
 
 /// Saves the cursor `login` into the three files and makes the users' profile directories. A cursor without
 /// any row saves nothing.
