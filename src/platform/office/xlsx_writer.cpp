@@ -8,8 +8,7 @@ namespace {
 class XlsxWorksheet final : public Worksheet {
 public:
     XlsxWorksheet(const host::Files& files, std::string_view path)
-        : Worksheet(files.full(path),
-                    {.rows = LXW_ROW_MAX, .columns = LXW_COL_MAX, .text_length = 32'767}),
+        : Worksheet(files.full(path), {.rows = LXW_ROW_MAX, .columns = LXW_COL_MAX, .text_length = 32'767}),
           file_(files, path) {
         // Rows then wait in a temporary file, not in memory.
         lxw_workbook_options options{.constant_memory = LXW_TRUE};
