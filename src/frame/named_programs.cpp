@@ -3,6 +3,7 @@
 #include "frame/helpers.h"
 #include "frame/opendbf.h"
 #include "frame/passed.h"
+#include "frame/profile_file.h"
 #include "frame/sql_helpers.h"
 #include "suite/sql_engine.h"
 
@@ -56,6 +57,18 @@ void register_programs(runtime::Runtime& runtime) {
     define("addtostring", [](Passed in) { return addtostring(in.text(0), in.text(1, ""), in.text(2, ",")); });
     define("e_convucettoiban",
            [&](Passed in) { return e_convucettoiban(runtime, in.text(0), in.text(1, "")); });
+
+    // The profile files of the suite's forms: section, key, the default or the new value, and the file.
+    define("GetPrivStr", [&](Passed in) {
+        const std::string value = ProfileFile(runtime.files, in.text(3)).value(in.text(0), in.text(1));
+        return value.empty() ? in.text(2, "") : value;
+    });
+    define("WritePrivStr", [&](Passed in) {
+        ProfileFile file(runtime.files, in.text(3));
+        file.set(in.text(0), in.text(1), in.text(2, ""));
+        file.save();
+        return true;
+    });
 }
 
 }  // namespace virmo::frame

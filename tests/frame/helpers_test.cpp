@@ -36,6 +36,10 @@ TEST_F(Helpers, GiveTheseResultsByName) {
         {"u_convdestostr(0, 1)", ""},
         {"aretaz('a;b;', 'kusy', ';')", 3},
         {"kusy(2, 1)", "b"},
+        {"WritePrivStr('Tlač', 'tlaciaren', 'HP 1', 'e_tlac.ini')", true},
+        {"GetPrivStr('TLAČ', 'Tlaciaren', 'žiadna', 'e_tlac.ini')", "HP 1"},
+        {"GetPrivStr('Tlač', 'papier', 'A4', 'e_tlac.ini')", "A4"},
+        {"GetPrivStr('Tlač', 'papier', 'A4', 'chyba.ini')", "A4"},
     };
     for (const auto& [call, result] : cases) EXPECT_EQ(pc.session.evaluate(call), result) << call;
 }
