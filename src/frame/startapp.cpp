@@ -171,6 +171,9 @@ void startapp::shut_down() {
     for (const std::string_view display : {"oexdisp", "oexdisp2"}) variables.release(display);
     runtime_.shutdown_handler = nullptr;
     if (!variables.flag("lciniesamapp") && !variables.flag("lctoolbar", true)) variables.release("otoolbar");
+    // The toolbar and the forms may have searched for users, and left the directory of a company current.
+    runtime_.guarded([&] { runtime_.session().close("userfind"); });
+    runtime_.guarded([&] { runtime_.files.change_directory(in_installation(runtime_, "")); });
     variables.release("oscrrclick");
 }
 
