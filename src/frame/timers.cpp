@@ -47,10 +47,11 @@ tmrapl::tmrapl(runtime::Runtime& runtime, Start start)
 void tmrapl::tick() {
     const startapp* app = find_oapp(runtime_);
     runtime::Screen& screen = runtime_.screen;
-    if (lshutdown) {
-        shutdown();
-    } else if (app == nullptr) {
+    if (app == nullptr) {
+        // Nothing is left to end in an orderly way, nor to bring messages to.
         runtime_.variables.flag("lciexe") ? screen.quit() : set_interval(0ms);
+    } else if (lshutdown) {
+        shutdown();
     } else if (app->is_type("VPT")) {
         // The service applications get no messages; minimised, they show whose window it is.
         screen.caption =

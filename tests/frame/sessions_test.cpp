@@ -215,6 +215,20 @@ TEST_F(Messages, AForcedEndClosesOneFormATick) {
     EXPECT_EQ(observer.clock.elapsed() - start, 1500ms);
 }
 
+TEST(ApplicationTimer, WithoutTheApplicationObjectEndsACompiledProgramOrStops) {
+    const test::Drives drives;
+    for (const bool compiled : {true, false}) {
+        test::Workstation pc(drives);
+        pc.runtime.variables.set("lciexe", compiled);
+        const tmrapl forced(pc.runtime, tmrapl::Start::forced_end);
+
+        pc.runtime.screen.run_events();
+
+        EXPECT_EQ(pc.runtime.screen.quitting(), compiled);
+        EXPECT_EQ(forced.interval(), compiled ? 500ms : 0ms);
+    }
+}
+
 TEST_F(Messages, ServiceApplicationsGetACaptionInstead) {
     observer.oapp.ctypapl = "V";
     observer.oapp.cuzivatel = "Jana";
