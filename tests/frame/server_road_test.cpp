@@ -60,6 +60,47 @@ TEST_F(ServerRoad, CursorIsFetchedAnewOnlyForAnotherRequest) {
     EXPECT_THAT(opened("hist_dokl", "kluc"), ElementsAre("0001"));
 }
 
+TEST_F(ServerRoad, OwnOrderAndEmptyRequestsTakeNoOrderingOfTheCatalogue) {
+    NEEDS_SIMULATED_SERVER();
+    struct Request {
+        const char* query;
+        const char* sent;
+        std::vector<std::string> rows;
+    };
+    const Request requests[] = {{"SELECT * FROM partner WHERE partner > ? ORDER BY partner DESC",
+                                 "SELECT * FROM partner WHERE partner > ? ORDER BY partner DESC -- 0",
+                                 {"0002", "0001"}},
+                                {"select top 0 * from partner WHERE partner > ?",
+                                 "select top 0 * from partner WHERE partner > ? -- 0",
+                                 {}},
+                                {"SELECT * FROM partner WHERE partner > ?",
+                                 "SELECT * FROM partner WHERE partner > ? ORDER BY [partner] -- 0",
+                                 {"0001", "0002"}}};
+    for (const Request& request : requests) {
+        company.server.statements();
+        const db::Cursor& partner =
+            require_dbf(pc.runtime, "partner", {.query = request.query, .parameters = {"0"}});
+
+        EXPECT_THAT(company.server.statements(), Contains(request.sent)) << request.query;
+        EXPECT_EQ(lines_of(partner, "partner"), request.rows) << request.query;
+    }
+}
+
+TEST_F(ServerRoad, CursorOfAnEndedDataSessionIsFetchedAgainByTheNextOfTheSameNumber) {
+    const OpenOptions one{.query = "SELECT * FROM partner WHERE partner = ?", .parameters = {"0001"}};
+    for (const char* name : {"Prvý", "Druhý"}) {
+        company.database.execute("UPDATE partner SET nazov = ? WHERE partner = '0001'", {name});
+        runtime::PrivateSession of_a_form(pc.runtime);
+        const runtime::SessionGuard current(pc.runtime, of_a_form);
+        ASSERT_EQ(of_a_form.number(), 2);
+
+        EXPECT_THAT(lines_of(require_dbf(pc.runtime, "partner", one), "nazov"), ElementsAre(name));
+        EXPECT_EQ(pc.session.evaluate("dat_2.partner.SelectCmd"),
+                  Value("SELECT * FROM partner WHERE partner = ? ORDER BY [partner]"));
+    }
+    EXPECT_EQ(pc.session.find("partner"), nullptr);
+}
+
 TEST_F(ServerRoad, AnotherConnectionGetsNoCursorOfTheOldOne) {
     opened("partner", "partner");
     company.server.create_database("INA").execute(
