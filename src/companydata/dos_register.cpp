@@ -174,8 +174,7 @@ void pdata::_dosimport() {
 }
 
 void pdata::_dosdoklconv() {
-    require_work_table(journal_name());
-    for (const InvoiceSide& side : invoice_sides) require_work_table(side.book);
+    require_converted({journal_name(), invoice_sides[0].book, invoice_sides[1].book});
     if (_dosdph && !has_work_table("pdfdph")) require_work_table("pdph");
 
     runtime_.files.change_directory(text::trim(_dosconvadr));

@@ -24,16 +24,22 @@ db::Cursor& open_dos_map(runtime::Runtime& runtime, std::string_view alias) {
     return *map;
 }
 
-std::unique_ptr<db::Cursor> open_dos_table(db::Session& session, const db::Row& map_row,
-                                           std::string_view directory) {
-    if (map_row.trimmed("daba").empty() || map_row.trimmed("malias").empty()) return nullptr;
+std::optional<std::string> dos_table_path(const host::Files& files, const db::Row& map_row,
+                                          std::string_view directory) {
+    if (map_row.trimmed("daba").empty() || map_row.trimmed("malias").empty()) return std::nullopt;
 
-    const host::Files& files = session.storage.files;
     const std::string file = host::path::with_default_extension(map_row.trimmed("daba"), "dbf");
     const std::string path = files.full(host::path::join(text::trim(directory), file));
-    if (!files.is_file(path)) return nullptr;
-    session.mark_code_page(path, dos_code_page);
-    return session.open_private(path);
+    if (!files.is_file(path)) return std::nullopt;
+    return path;
+}
+
+std::unique_ptr<db::Cursor> open_dos_table(db::Session& session, const db::Row& map_row,
+                                           std::string_view directory) {
+    const std::optional<std::string> path = dos_table_path(session.storage.files, map_row, directory);
+    if (!path) return nullptr;
+    session.mark_code_page(*path, dos_code_page);
+    return session.open_private(*path);
 }
 
 db::Cursor& make_work_table(const db::Cursor& dos_table, const db::Row& map_row, const std::string& path,

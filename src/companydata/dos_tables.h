@@ -11,6 +11,11 @@ constexpr int dos_code_page = 895;
 /// Opens the map DATA29 under that alias, in place of whatever had it.
 db::Cursor& open_dos_map(runtime::Runtime& runtime, std::string_view alias);
 
+/// The file of the DOS table that a row of the map names; nothing when the row names none or the directory
+/// lacks it.
+std::optional<std::string> dos_table_path(const host::Files& files, const db::Row& map_row,
+                                          std::string_view directory);
+
 /// The DOS table that a row of the map names, marked with its code page. Null when the row names none or the
 /// directory lacks it.
 std::unique_ptr<db::Cursor> open_dos_table(db::Session& session, const db::Row& map_row,

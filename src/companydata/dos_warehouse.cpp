@@ -140,6 +140,7 @@ void pdata::_dossklad() {
         for (const char* alias : {"skl_dokl", "skl_poh", "skl_pnc"}) session.close(alias);
     };
     const Finally close_after_failure(close_all);
+    require_converted({"skl_poh", "skl_pnc"});
     runtime_.files.change_directory(text::trim(_dosconvadr));
     db::Cursor& movements = open_work_table("skl_poh");
     db::Cursor& purchases = open_work_table("skl_pnc");

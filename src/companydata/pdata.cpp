@@ -116,6 +116,26 @@ void pdata::require_work_table(std::string_view table) const {
              text::upper(table));
 }
 
+void pdata::require_converted(std::initializer_list<std::string_view> tables) {
+    const db::Cursor* map = nullptr;
+    std::vector<db::Row> empty;
+    for (const std::string_view table : tables) {
+        if (has_work_table(table)) continue;
+        if (map == nullptr) map = &open_dos_map(runtime_, "CONVDW");
+        const auto named = [table](const db::Row& row) {
+            return text::equal_ignoring_case(work_name(row), table);
+        };
+        const std::optional<db::Row> row = map->first(selected_rows() && db::where(named));
+        if (!row || !dos_table_path(runtime_.files, *row, _doszdroj)) {
+            const std::string dos_file = row ? row->trimmed("daba") : std::string();
+            fail(Errc::file_not_found, "V údajoch z DOS-u ({}) chýba tabuľka {}{}", text::trim(_doszdroj),
+                 text::upper(table), dos_file.empty() ? "" : fmt::format(" (súbor {})", dos_file));
+        }
+        empty.push_back(*row);
+    }
+    for (const db::Row& row : empty) convert_table(row, true);
+}
+
 db::Cursor& pdata::open_work_table(std::string_view table) {
     require_work_table(table);
     runtime_.session().close(table);
@@ -134,6 +154,7 @@ void pdata::_dosconvdbf() {
     db::Session& session = runtime_.session();
     db::Cursor& map = open_dos_map(runtime_, "CONVDW");
     _dosdata29 = map.path();
+    _dosdph = false;
     _dosconvadr = path::join(runtime_.files.current_directory(), "convdoswin");
     attempt([this] { runtime_.files.make_directory(_dosconvadr); });
     if (runtime_.files.same_place(text::trim(_doszdroj), _dosconvadr))
@@ -153,10 +174,10 @@ void pdata::_dosconvdbf() {
     }
 }
 
-void pdata::convert_table(const db::Row& map_row) {
+void pdata::convert_table(const db::Row& map_row, bool even_empty) {
     db::Session& session = runtime_.session();
     const auto dos_table = open_dos_table(session, map_row, _doszdroj);
-    if (!dos_table || dos_table->record_count() == 0) return;
+    if (!dos_table || (dos_table->record_count() == 0 && !even_empty)) return;
 
     const auto is = [&](std::string_view start) { return map_row.trimmed("malias").starts_with(start); };
     if (is("DPH")) _dosdph = true;

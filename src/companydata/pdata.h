@@ -48,7 +48,7 @@ public:
     /// `_dosdoklconv`, then `_doszapisid`.
     void _dosimport();
     /// Completes the books and builds the register `doklady`, which stays open and selected. Changes nothing
-    /// when the journal or an invoice book is missing.
+    /// when the DOS data lack the journal or an invoice book; one that is there without rows counts as empty.
     void _dosdoklconv();
     /// Adds to the open register the documents of an open book that it does not hold yet.
     void _doszapisdokladu(std::string_view origalias);
@@ -58,7 +58,8 @@ public:
     // Step 3 (dos_warehouse.cpp, pdata.cpp).
 
     /// Builds the warehouse documents `skl_dokl` from the movements and links these to them. Movements of no
-    /// document follow the others, without an id. Changes nothing when an id or a movement code does not fit.
+    /// document follow the others, without an id. Changes nothing when an id or a movement code does not fit,
+    /// or when the DOS data lack the movements or the issues at purchase prices.
     void _dossklad();
     /// Adds the columns of the second employee master, `p_kmen`, to `m_kmen`; both lie in `lcCesta`.
     void _dosmzdy(std::string_view lcCesta);
@@ -77,12 +78,16 @@ private:
     std::string work_path(std::string_view table) const;
     bool has_work_table(std::string_view table) const;
     void require_work_table(std::string_view table) const;
+    /// Work tables that later steps build on. One whose DOS table had no rows is made now, empty; one that
+    /// the DOS data lack stops the step before anything is changed.
+    void require_converted(std::initializer_list<std::string_view> tables);
     /// Anew, exclusively, under its name.
     db::Cursor& open_work_table(std::string_view table);
     /// With the company's width of an invoice number in place of "{}".
     db::Cursor& create_work_table(std::string_view table, std::string_view fields);
 
-    void convert_table(const db::Row& map_row);
+    /// A DOS table without rows gives no work table, unless `even_empty`.
+    void convert_table(const db::Row& map_row, bool even_empty = false);
 
     bool is_double_entry() const;
     std::string journal_name() const;

@@ -137,13 +137,45 @@ TEST_F(DosConversion, CodeListsKeepTheirLettersGetTreesAndLoseOnlyDuplicates) {
 
 TEST_F(DosConversion, AMissingBookStopsStepTwoBeforeAnythingChanges) {
     conversion._dosconvdbf();
-    dos("KNIHA_DF", "doklad C 10", {});
+    ASSERT_TRUE(pc.files.remove("C:\\ZALDOS\\KNIHA_DF.DBF"));
     conversion._dosconvdbf();  // must not leave the first run's copy in its place
     const auto before = test::read_tree(installation / "FIRMA");
 
-    EXPECT_FAILS(conversion._dosimport(), Errc::file_not_found, "PDODFAKT");
+    EXPECT_FAILS(conversion._dosimport(), Errc::file_not_found, "PDODFAKT (súbor KNIHA_DF.DBF)");
 
     EXPECT_TRUE(test::read_tree(installation / "FIRMA") == before);
+}
+
+TEST_F(DosConversion, BooksWithoutRowsAreEmptyBooks) {
+    dos("DPH", std::string(document) + vat_amounts, {"20240115|OF2|2401|7"});
+    conversion._dosconvdbf();
+    dos("DPH", std::string(document) + vat_amounts, {});
+    dos("KNIHA_DF", "datum D 8, doklad C 10, faktura C 10, dodavatel C 3, cena N 10 2", {});
+    pc.open("pdodfakt").append({{"doklad", "STARY"}});
+    pc.files.change_directory(company);
+    convert();
+
+    EXPECT_THAT(rows("doklady", "doklad, partner"),
+                ElementsAre("OF1|0123", "OF2|07", "PS  1|", "PS  1|0123", "B1|0123"));
+    EXPECT_THAT(rows("pdodfakt"), IsEmpty());
+    EXPECT_EQ(pc.open("pdennik").count(db::where("pdoklad", "")), 0);
+}
+
+TEST_F(DosConversion, WarehouseIssuesAtPurchasePricesMayBeEmptyButMovementsMustBeThere) {
+    conversion._dosapl = "S";
+    dos("SKL_PNC", movement, {});
+    conversion._dosconvdbf();
+    EXPECT_FAILS(conversion._dossklad(), Errc::file_not_found, "SKL_POH (súbor SKL_POH.DBF)");
+
+    dos("SKL_POH", std::string(movement) + sale,
+        {"20240301|A12|7|P|1|4.00|||1", "20240302|V1|7|V|-1|2.00|3.00|3.60|5", "20240302|V2|7|V|1|2.00"});
+    conversion._dosconvdbf();
+    conversion._dossklad();
+    conversion._dosappend();
+
+    EXPECT_THAT(rows("skl_dokl", "id_dl, nak_cena"),
+                ElementsAre("A12_0000000001|4.00", "V1_00000000002|-2.00"));
+    EXPECT_THAT(rows("skl_poh", "id_dl"), ElementsAre("A12_0000000001", "V1_00000000002", ""));
 }
 
 TEST_F(DosConversion, NoTableIsReplacedUnlessAllCanBe) {
