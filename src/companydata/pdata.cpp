@@ -3,6 +3,7 @@
 #include "companydata/pdata.h"
 
 #include <algorithm>
+#include <span>
 #include <unordered_map>
 
 #include "companydata/dos_tables.h"
@@ -227,6 +228,12 @@ void pdata::_dosmzdy(std::string_view lcCesta) {
 
     db::Fields fields = master->schema().fields();
     fields.insert(fields.end(), second->schema().fields().begin() + 1, second->schema().fields().end());
+    // A column of both would lose the values of one of them.
+    for (const db::Field& field : std::span(second->schema().fields()).subspan(1)) {
+        if (master->has(field.name))
+            fail(Errc::invalid_argument, "Tabuľka M_KMEN už má stĺpec {} tabuľky P_KMEN",
+                 text::upper(field.name));
+    }
     master->restructure(fields);
     master->update_all({}, [&](db::Cursor& employee) {
         const auto found = by_employee.find(identity_key(employee.value("cis_prac")));

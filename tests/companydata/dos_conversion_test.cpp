@@ -239,6 +239,7 @@ TEST_F(DosConversion, EmployeesTakeTheirFirstRowOfTheSecondMaster) {
     conversion._dosapl = "M";
     conversion._dosconvdbf();
     conversion._dosmzdy(conversion._dosconvadr);
+    EXPECT_FAILS(conversion._dosmzdy(conversion._dosconvadr), Errc::invalid_argument, "stĺpec TARIF");
     conversion._dosappend();
 
     EXPECT_THAT(rows("m_kmen", "priezvisko, tarif, nastup"),
