@@ -188,17 +188,23 @@ void o_instalaciafirmy::build_databases() {
     runtime_.session().close_all();
 }
 
+std::vector<db::Values> o_instalaciafirmy::basic_document_type_rows() {
+    std::vector<db::Values> rows;
+    for (const DocumentType& type : basic_document_types) {
+        rows.push_back({{"key", fmt::format("{}_", type.code)},
+                        {"parent", fmt::format("{}_", type.parent)},
+                        {"typobratu", type.code},
+                        {"pop_obratu", type.name},
+                        {"ucet", type.account}});
+    }
+    return rows;
+}
+
 void o_instalaciafirmy::seed_document_types() {
     const auto types =
         runtime_.session().open_private(runtime_.files.full("typydokl.dbf"), db::Sharing::exclusive);
     db::Batch batch(*types);
-    for (const DocumentType& type : basic_document_types) {
-        types->append({{"key", fmt::format("{}_", type.code)},
-                       {"parent", fmt::format("{}_", type.parent)},
-                       {"typobratu", type.code},
-                       {"pop_obratu", type.name},
-                       {"ucet", type.account}});
-    }
+    for (const db::Values& type : basic_document_type_rows()) types->append(type);
     batch.commit();
     types->sync();
 }

@@ -89,7 +89,11 @@ private:
     bool prepare_archive(const std::string& directory);
     bool prepare_company(const std::string& directory, const std::string& scratch, bool citemp);
     void build_databases();
+    /// The basic document types, from which the others of a new company hang.
+    static std::vector<db::Values> basic_document_type_rows();
     void seed_document_types();
+    /// The same in a new database on the server, the current one of `sqlhndl`.
+    void seed_server_document_types();
     void write_build_mark(std::string_view application) const;
 
     /// Brings the rows over, or the structures. False after a message.

@@ -4,6 +4,8 @@
 
 #include "companydata/o_instalaciafirmy.h"
 #include "frame/startapp.h"
+#include "suite/definition.h"
+#include "suite/server_rows.h"
 #include "suite/sql_engine.h"
 
 namespace virmo::companydata {
@@ -48,6 +50,7 @@ bool o_instalaciafirmy::instalsql(const std::string& adrfirmy, bool citemp, bool
         sqlhndl = sqlhndl_arc;
     }
     if (!check_server_structure()) return refuse();
+    if (!citemp && !larchiv) seed_server_document_types();
     write_build_mark("vmtabsql");
     return true;
 }
@@ -111,6 +114,16 @@ bool o_instalaciafirmy::presundatasql() {
     });
     runtime_.session().close_tables();
     return copied;
+}
+
+void o_instalaciafirmy::seed_server_document_types() {
+    const std::unique_ptr<db::Cursor> types =
+        runtime_.session().make_cursor(suite::definition("typydokl").fields);
+    for (const db::Values& type : basic_document_type_rows()) types->append(type);
+    odbc::Connection& server = suite::sql_connection(runtime_, sqlhndl);
+    odbc::Transaction transaction(server);
+    suite::insert_rows(server, "typydokl", *types);
+    transaction.commit();
 }
 
 bool o_instalaciafirmy::check_server_structure() {

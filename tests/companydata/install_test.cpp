@@ -171,7 +171,12 @@ TEST(ServerInstaller, MakesADatabaseOnceAndOnlyChecksOneThatExists) {
     EXPECT_THAT(pc.dialogs.texts(), ElementsAre("neviem sa prepnut na databazu - NOVA...",
                                                 "Databáza firmy už existuje (NOVA)..."));
     EXPECT_FALSE(retval);
-    EXPECT_TRUE(odbc::Connection(login).has_table("skl_poh"));
+    odbc::Connection made(login);
+    EXPECT_TRUE(made.has_table("skl_poh"));
+    // The same document types as a company in a directory: the template's and the basic ones they hang from.
+    EXPECT_EQ(made.scalar("SELECT COUNT(*) FROM typydokl"), Value(18));
+    EXPECT_EQ(made.scalar("SELECT RTRIM(pop_obratu) FROM typydokl WHERE key_ = 'OF_'"),
+              Value("Odberateľská faktúra"));
     EXPECT_EQ(pc.runtime.service<odbc::Connections>().size(), connections);
 }
 
