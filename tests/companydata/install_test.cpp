@@ -140,6 +140,26 @@ TEST_F(Installer, StructureCheckAddsWhatIsMissingInPlace) {
     EXPECT_EQ(table("zakazka")->tags(), tags);
 }
 
+TEST_F(Installer, ArchiveStructureCheckKeepsToTheArchivedModules) {
+    const std::string archive = "C:\\VIRMO\\FIRMA\\ARCHIV\\UCT2412";
+    o_instalaciafirmy copy(pc.runtime);
+    copy.cktoreapl = "U";
+    ASSERT_TRUE(copy.instaluj(archive, true, true));
+    table("pdennik", archive)->drop_field("fauhr");
+
+    for (const bool in_place : {true, false}) {
+        o_instalaciafirmy check(pc.runtime);
+        check.lkonstruarc = true;
+        check.lkonstru = in_place;
+        check.cktoreapl = "U";
+        ASSERT_TRUE(check.instaluj(archive)) << in_place;
+
+        EXPECT_THAT(lines_of(*table("pdennik", archive), "ucet,fauhr"), ElementsAre("311|", "602|"));
+        EXPECT_FALSE(pc.files.is_file(archive + "\\skl_poh.dbf"));
+        EXPECT_EQ(pc.files.current_directory(), archive);
+    }
+}
+
 TEST_F(Installer, AttributesAreSetExactly) {
     const test::Drives on_disk(test::Scratch::Place::disk);
     test::Workstation station(on_disk);
