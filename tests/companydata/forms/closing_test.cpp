@@ -1,5 +1,8 @@
+#include <thread>
 #include "companydata/company_fixture.h"
 #include "companydata/forms/frm_uzav.h"
+
+#include "support/process.h"
 #include "support/qt/desk.h"
 #include "support/server_company/server_company.h"
 
@@ -49,9 +52,29 @@ TEST_F(Closing, LeavesAnArchiveEqualToTheCompanyAndEndsTheProgram) {
     EXPECT_NE(pc.session.find_container("ucty"), nullptr);
 }
 
-TEST_F(Closing, IsRefusedWhileAColleagueHasTheRegisterOpen) {
-    auto colleague = installation.at_company();
-    colleague.open("doklady");
+TEST_F(Closing, AgainIntoTheSameArchiveReplacesWhatItHeld) {
+    pc.dialogs.answers = {Button::yes};
+    ASSERT_TRUE(form.run());
+    table("pdennik")->append({{"pdoklad", "OF1"}, {"ucet", "343"}, {"primkey", 11}});
+    pc.dialogs.answers = {Button::yes, Button::yes};
+
+    ASSERT_TRUE(form.run());
+
+    EXPECT_THAT(pc.dialogs.texts(), testing::Contains(StartsWith("Archívny adresár už existuje !!!")));
+    EXPECT_EQ(all_rows(archive)["pdennik.dbf"], all_rows()["pdennik.dbf"]);
+}
+
+TEST_F(Closing, IsRefusedWhileAnotherProgramHasTheRegisterOpen) {
+    const char* opened = "C:\\VIRMO\\doklady_otvorene";
+    const test::Child colleague([&] {
+        auto elsewhere = installation.at_company();
+        elsewhere.open("doklady");
+        elsewhere.files.write(opened, "");
+        std::this_thread::sleep_for(std::chrono::minutes(5));
+    });
+    for (int wait = 0; wait < 1000 && !pc.files.is_file(opened); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(pc.files.is_file(opened));
 
     EXPECT_FALSE(form.run());
 
