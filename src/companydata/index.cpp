@@ -162,7 +162,8 @@ void index::list_tags_of(const db::Container::TableEntry& table, const std::vect
             {"TagExpress", tag.expression},
             {"TagFor", tag.filter}};
         for (const db::Relation& relation : relations) {
-            if (tag.kind != TagKind::regular || relation.child_table != table.name ||
+            if (tag.kind != TagKind::regular ||
+                !text::equal_ignoring_case(relation.child_table, table.name) ||
                 !text::equal_ignoring_case(relation.child_tag, tag.name)) {
                 continue;
             }
