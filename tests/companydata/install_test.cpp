@@ -130,6 +130,10 @@ TEST_F(Installer, StructureCheckAddsWhatIsMissingInPlace) {
     table("pdennik")->change_field({"ma_dat", FieldType::numeric, 15});
     table("pdennik")->add_field({"vlastne", FieldType::logical});
     table("pdennik")->set("ma_dat", 999'999'999'999'999);
+    for (const char* pattern : {"h_*.*", "hnim.*"}) {
+        for (const host::DirectoryEntry& file : pc.files.list_files(company, pattern))
+            pc.files.remove(file.path);
+    }
 
     o_instalaciafirmy installer(pc.runtime);
     installer.lkonstru = true;
@@ -138,6 +142,8 @@ TEST_F(Installer, StructureCheckAddsWhatIsMissingInPlace) {
     EXPECT_THAT(lines_of(*table("pdennik"), "ma_dat,fauhr,vlastne"),
                 ElementsAre("999999999999999.00||.F.", "0.00||.F."));
     EXPECT_EQ(table("zakazka")->tags(), tags);
+    EXPECT_TRUE(text::equal_ignoring_case(table("h_im")->container()->name(), "hnim"));
+    EXPECT_THAT(table("h_doklady")->tags(), testing::Not(IsEmpty()));
 }
 
 TEST_F(Installer, ArchiveStructureCheckKeepsToTheArchivedModules) {
