@@ -35,6 +35,32 @@ bool loses(const db::Field& old, const db::Field& wanted) {
     return has_fixed_decimals && old.decimals > wanted.decimals;
 }
 
+/// The values of a text field in the wanted type, in a copy with room for any number; null when one of them
+/// would be refused or would read differently there.
+std::unique_ptr<db::Cursor> read_as(const db::Cursor& table, const db::Field& old, db::Field wanted) {
+    wanted.name = old.name;
+    wanted.nullable = old.nullable;
+    if (is_digits(wanted)) wanted.width = 20;
+    const db::Where all = db::whole_table() && db::with_deleted();
+    std::unique_ptr<db::Cursor> copy = table.session().make_cursor(db::Fields{wanted});
+    if (!attempt([&] { copy->append_all(table, all); })) return nullptr;
+    if (wanted.value_type() != Type::number) return copy;
+
+    // Decimals beyond the wanted ones would be rounded away.
+    std::vector<Decimal> written;
+    table.scan(all, [&](const db::Row& row) {
+        written.push_back(Decimal::parse(text::trim(row.text(old.name))).value_or(Decimal()));
+        return true;
+    });
+    std::size_t at = 0;
+    bool same = true;
+    copy->scan(all, [&](const db::Row& row) {
+        same = row.number(old.name) == written[at++];
+        return same;
+    });
+    return same ? std::move(copy) : nullptr;
+}
+
 }  // namespace
 
 db::Field upgraded(const db::Cursor& table, const db::Field& wanted) {
@@ -44,6 +70,15 @@ db::Field upgraded(const db::Cursor& table, const db::Field& wanted) {
     db::Field field = old.type == wanted.type ? old : wanted;
     field.name = old.name;
     field.nullable = old.nullable;
+    if (old.value_type() == Type::text && field.value_type() != Type::text) {
+        const std::unique_ptr<db::Cursor> values = read_as(table, old, field);
+        if (!values) return old;
+        if (is_digits(field)) {
+            field.decimals = wanted.decimals;
+            field.width = std::max(wanted.width, width_needed(*values, old.name, field.decimals));
+        }
+        return field;
+    }
     if (field.type == FieldType::character || field.type == FieldType::varchar) {
         const bool was_binary_number = old.value_type() == Type::number && !is_digits(old);
         field.width = std::max(wanted.width,

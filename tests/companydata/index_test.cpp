@@ -67,20 +67,24 @@ TEST_F(Reindexing, StructureUpgradeOnlyEverWidens) {
     const auto old = [&](const char* name) -> db::Cursor& {
         db::Cursor& made = pc.session.adopt(
             name,
-            pc.session.create_table(name, db::parse_fields("a C(10), b C(20), c N(12,2), d N(4), e L")));
-        made.append({{"c", 1.25_d}, {"d", 1234}});
+            pc.session.create_table(
+                name, db::parse_fields("a C(10), b C(20), c N(12,2), d N(4), e L, g C(8), h C(8), i C(8)")));
+        made.append({{"c", 1.25_d}, {"d", 1234}, {"g", "-12.5"}, {"h", "nie"}, {"i", "1.25"}});
         return made;
     };
-    const db::Fields expected = db::parse_fields("a C(20), b C(20), c N(12,3), d C(4), e L, f D");
+    // A text becomes a number only when every value reads as one, whole.
+    const db::Fields expected =
+        db::parse_fields("a C(20), b C(20), c N(12,3), d C(4), e L, g N(5,1), h C(8), i C(8), f D");
 
     db::Cursor& first = old("prva");
-    oind.konstru("prva", "CREATE TABLE x (a C(20), b C(10), c N(12,3), d C(2), f D)");
+    oind.konstru("prva",
+                 "CREATE TABLE x (a C(20), b C(10), c N(12,3), d C(2), g N(3,1), h N(5), i N(5,1), f D)");
     db::Cursor& second = old("druha");
     oind.konstru("druha");
 
     EXPECT_EQ(first.schema().fields(), expected);
     EXPECT_EQ(second.schema().fields(), expected);
-    EXPECT_THAT(lines_of(second, "c,d"), ElementsAre("1.250|1234"));
+    EXPECT_THAT(lines_of(second, "c,d,g,h,i"), ElementsAre("1.250|1234|-12.5|nie|1.25"));
 }
 
 TEST_F(Reindexing, WholeCompanyBuilderUpgradesThroughItsOwnScratchDirectory) {
