@@ -166,6 +166,20 @@ TEST_F(Installer, ArchiveStructureCheckKeepsToTheArchivedModules) {
     }
 }
 
+TEST_F(Installer, ServiceArchiveKeepsWideStockNumbers) {
+    table("druh_skl")->change_field({"skl_cislo", FieldType::character, 9});
+    table("v_garant")->change_field({"sklcispr", FieldType::character, 9});
+    table("v_garant")->append({{"id_garant", "G"}, {"sklcispr", "123456789"}});
+    const std::string archive = "C:\\VIRMO\\FIRMA\\ARCHIV\\SER2412";
+
+    o_instalaciafirmy copy(pc.runtime);
+    copy.cktoreapl = "V";
+    ASSERT_TRUE(copy.instaluj(archive, true, true));
+
+    EXPECT_THAT(lines_of(*table("v_garant", archive), "sklcispr"), ElementsAre("123456789"));
+    EXPECT_EQ(width_of("v_preprava", "skl_cislo", archive), 9);
+}
+
 TEST_F(Installer, AttributesAreSetExactly) {
     const test::Drives on_disk(test::Scratch::Place::disk);
     test::Workstation station(on_disk);
