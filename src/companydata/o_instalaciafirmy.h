@@ -4,6 +4,8 @@
 #include "frame/company_list.h"
 #include "frame/users.h"
 
+#include <optional>
+
 namespace virmo::companydata {
 
 class index;
@@ -53,8 +55,8 @@ public:
     bool instaluj(const std::string& adrfirmy, bool citemp = false, bool ciarchiv = false);
 
     /// The same on SQL Server, for the database named like the last name of `adrfirmy`. `citemp` only checks
-    /// the structure of one that exists.
-    bool instalsql(const std::string& adrfirmy, bool citemp = false, bool ciarchiv = false);
+    /// the structure of one that exists. Only a call without `citemp` makes the local directory too.
+    bool instalsql(const std::string& adrfirmy, std::optional<bool> citemp = {}, bool ciarchiv = false);
 
     /// Gives a file exactly the attributes of these letters: R, H, S, A.
     bool setattrib(std::string_view cfilename, std::string_view cattrib = "A") const;

@@ -28,8 +28,10 @@ std::vector<std::string> archived_tables(const db::Cursor& datazal, const std::s
 
 }  // namespace
 
-bool o_instalaciafirmy::instalsql(const std::string& adrfirmy, bool citemp, bool ciarchiv) {
-    if (!citemp && !ciarchiv) attempt([&] { runtime_.files.make_directory(adrfirmy); });
+bool o_instalaciafirmy::instalsql(const std::string& adrfirmy, std::optional<bool> citemp_given,
+                                  bool ciarchiv) {
+    const bool citemp = citemp_given.value_or(false);
+    if (!citemp_given) attempt([&] { runtime_.files.make_directory(adrfirmy); });
     sqldatabaza = host::path::name(text::trim_view(adrfirmy));
     larchiv = larchiv || ciarchiv;
     if (!connect()) return refuse();

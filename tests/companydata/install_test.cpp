@@ -207,6 +207,7 @@ TEST(ServerInstaller, MakesADatabaseOnceAndOnlyChecksOneThatExists) {
     EXPECT_FALSE(installer.instalsql("C:\\VIRMO\\NOVA", true));
     ASSERT_TRUE(installer.instalsql("C:\\VIRMO\\NOVA"));
     EXPECT_FALSE(installer.instalsql("C:\\VIRMO\\NOVA"));
+    EXPECT_TRUE(pc.files.is_directory("C:\\VIRMO\\NOVA"));
 
     EXPECT_THAT(pc.dialogs.texts(), ElementsAre("neviem sa prepnut na databazu - NOVA...",
                                                 "Databáza firmy už existuje (NOVA)..."));
