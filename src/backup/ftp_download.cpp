@@ -117,15 +117,18 @@ bool ftp_internet::fetch_into_directory(const RemoteEntry& entry) {
     }
     const std::string target = host::path::join(text::trim(lctargetdir), text::lower(entry.name));
     if (is_error(fetch(entry, target))) return false;
-    if (!ftp_ok || !ldelsourceftp) return true;
+    if (!ftp_ok || !ldelsourceftp || is_as_listed(entry, target)) return true;
 
-    const std::optional<host::FileStatus> copy = runtime_.files.status(target);
-    if (copy && std::cmp_equal(copy->size, entry.size)) return true;
-
-    // The file grew since it was listed: its sender may still be writing it.
     ftp_ok = false;
     runtime_.files.remove(target);
     return true;
+}
+
+/// A copy that is larger than the listing said comes from a file that grew meanwhile: its sender may still be
+/// writing it, so what the server has must stay there.
+bool ftp_internet::is_as_listed(const RemoteEntry& entry, std::string_view copy) const {
+    const std::optional<host::FileStatus> status = runtime_.files.status(copy);
+    return status && std::cmp_equal(status->size, entry.size);
 }
 
 bool ftp_internet::ftpgetfile() {
@@ -134,7 +137,7 @@ bool ftp_internet::ftpgetfile() {
         if (is_error(fetch(entry, lctarget))) return false;
         if (!ftp_ok) continue;
 
-        delete_source(entry);
+        if (is_as_listed(entry, lctarget)) delete_source(entry);
         break;
     }
     return !entries.empty();

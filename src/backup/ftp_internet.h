@@ -98,7 +98,7 @@ public:
     bool ftpgetdir(Deletion deletion = Deletion::file_by_file);
     /// Downloads `lcsource` into `lctarget`: the listed file of that name or, without one, a file whose name
     /// it begins with. False when the directory or the file cannot be opened; `ftp_ok` says whether it
-    /// arrived.
+    /// arrived. `ldelsourceftp` takes the remote file only when the copy has just the listed size.
     bool ftpgetfile();
     /// Sets `ftpvelkost` to the listed size of `lcsource`. False, after a message, when nothing is listed.
     bool ftpgetfilesize();
@@ -178,6 +178,7 @@ private:
     std::vector<RemoteEntry> connect_and_list();
     bool fetch_into_directory(const RemoteEntry& entry);
     bool delete_source(const RemoteEntry& entry);
+    bool is_as_listed(const RemoteEntry& entry, std::string_view copy) const;
     bool send_files(const std::vector<host::DirectoryEntry>& files);
     void report_no_connection();
     void report_no_listing();

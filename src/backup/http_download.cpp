@@ -61,6 +61,7 @@ bool ftp_internet::msxml_getfile(const std::string& ftp_subor) {
 bool ftp_internet::chttp_getfile(const std::string& curl) {
     std::string reason;
     const std::unique_ptr<Object> client = createclrinstance(system_assembly, web_client_class, reason);
+    if (client == nullptr) return false;
     const std::vector<Value> arguments{url_on_server(curl), http_target(curl)};
     return succeeds([&] { (*client->method("DownloadFile"))(arguments); });
 }

@@ -143,16 +143,20 @@ TEST_F(FtpClient, RemoteFileOutlivesEveryFaultOfTheLocalDisk) {
     EXPECT_EQ(local("IN"), (Tree{{"a.001", "books"}}));
 }
 
-TEST_F(FtpClient, FileThatGrewSinceTheListingStaysOnTheServerAlone) {
-    put_remote({{"ftp/a.001", "half"}});
+TEST_F(FtpClient, FileThatGrewSinceTheListingStaysOnTheServer) {
+    std::string content = "half";
+    put_remote({{"ftp/a.001", content}});
     ProgressForm form(pc.runtime);
-    form.bar.nteplomercelkom.on_assign = [&](auto) { server.put("ftp/a.001", "half and more"); };
+    form.bar.nteplomercelkom.on_assign = [&](auto) { server.put("ftp/a.001", content += " and more"); };
     ftp.ldelsourceftp = true;
 
     EXPECT_FALSE(ftp.ftpgetdir());
-
     EXPECT_THAT(local("IN"), IsEmpty());
-    EXPECT_THAT(server.tree(), SizeIs(1));
+
+    ftp.lcsource = "a.001";
+    ftp.lctarget = "D:\\IN\\a.001";
+    EXPECT_TRUE(ftp.ftpgetfile() && ftp.ftp_ok);
+    EXPECT_EQ(server.tree(), (Tree{{"ftp/a.001", content}}));
 }
 
 TEST_F(FtpClient, NamesThatLeadElsewhereAreRefused) {
