@@ -8,6 +8,8 @@ bool ftp_internet::senddir(const std::string& csenddir) {
         if (dials()) hangup();
         return false;
     }
+    // Also when the directory cannot be entered.
+    const Finally end_session([this] { ftpclose(); });
     runtime_.files.change_directory(csenddir);
     const auto files = runtime_.files.list_files(runtime_.files.current_directory());
 

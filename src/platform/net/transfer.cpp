@@ -63,6 +63,8 @@ Transfer::Transfer(std::chrono::seconds timeout)
     set(CURLOPT_NOPROGRESS, 0);
     set(CURLOPT_CONNECTTIMEOUT, timeout.count());
     set(CURLOPT_SERVER_RESPONSE_TIMEOUT, timeout.count());
+    // In active FTP mode the server has to call back; the library would wait a minute for that.
+    if (timeout.count() > 0) set(CURLOPT_ACCEPTTIMEOUT_MS, static_cast<long>(timeout.count() * 1000));
 }
 
 void Transfer::set(CURLoption option, long value) {
