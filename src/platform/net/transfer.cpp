@@ -92,6 +92,12 @@ void Transfer::run(Channel& channel, std::string_view subject) {
     throw Failure(cause, fmt::format("{}: {}", subject, reason), CodePage::windows().decode(last_line_));
 }
 
+std::string Transfer::redirection() const {
+    const char* location = nullptr;
+    curl_easy_getinfo(handle_.get(), CURLINFO_REDIRECT_URL, &location);
+    return location != nullptr ? location : "";
+}
+
 /// An exception must not pass through the library, so it waits for `run`.
 template <typename Step>
 std::size_t Transfer::guarded(std::size_t on_exception, Step step) {

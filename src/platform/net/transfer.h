@@ -47,6 +47,9 @@ public:
     /// `subject` names the request in the text of a `Failure`.
     void run(Channel& channel, std::string_view subject);
 
+    /// After `run`: where an HTTP answer sends the client on, as a whole address; empty when nowhere.
+    std::string redirection() const;
+
 private:
     using Steady = std::chrono::steady_clock;
 

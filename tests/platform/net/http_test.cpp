@@ -51,13 +51,21 @@ TEST_F(Http, PlainAnswerThatReachesTheReceiveLimitFails) {
     EXPECT_THAT(plain_get("http://web.example/a", 11), SizeIs(50'000));
 }
 
-TEST_F(Http, DownloadFollowsARedirection) {
+TEST_F(Http, DownloadFollowsRedirectionsEachTheWayThatTheNetworkLeads) {
     const std::string content = test::binary_content(100'000);
     server.put("new folder/index.html", content);
 
     download("http://web.example/new folder");
-
     EXPECT_THAT(local_files(), ElementsAre(Pair("target", content)));
+
+    const test::HttpServer mirror;
+    mirror.put("a", "mirrored");
+    machine.network.ports[{"mirror.example", 8080}] = mirror.port();
+    server.answer("HTTP/1.0 301 Moved\r\nLocation: http://mirror.example:8080/a\r\n\r\nmoved away");
+    download("http://web.example/a");
+
+    EXPECT_THAT(local_files(), ElementsAre(Pair("target", "mirrored")));
+    EXPECT_THAT(machine.network.calls, Contains("mirror.example:8080"));
 }
 
 TEST_F(Http, AnythingButAWholeSuccessFailsAndLeavesTheTarget) {
