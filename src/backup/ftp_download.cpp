@@ -82,6 +82,7 @@ bool ftp_internet::ftpgetdir(Deletion deletion) {
     for (const RemoteEntry& entry : entries) {
         if (!fetch_into_directory(entry)) return false;
         if (ftp_ok && deletion == Deletion::file_by_file && !delete_source(entry)) return false;
+        if (!ftp_ok && deletion == Deletion::once_all_arrived) runtime_.files.remove(local_target(entry));
         all_whole = all_whole && ftp_ok;
     }
     if (deletion == Deletion::file_by_file) return all_whole;
@@ -108,6 +109,10 @@ bool ftp_internet::delete_source(const RemoteEntry& entry) {
     return !ldelsourceftp || !is_error(ftpdeletefile(remote_path(entry.name)));
 }
 
+std::string ftp_internet::local_target(const RemoteEntry& entry) const {
+    return host::path::join(text::trim(lctargetdir), text::lower(entry.name));
+}
+
 /// False when the run must stop; otherwise `ftp_ok` says whether the file is here.
 bool ftp_internet::fetch_into_directory(const RemoteEntry& entry) {
     if (!is_safe(entry.name)) {
@@ -115,7 +120,7 @@ bool ftp_internet::fetch_into_directory(const RemoteEntry& entry) {
         ftp_ok = false;
         return false;
     }
-    const std::string target = host::path::join(text::trim(lctargetdir), text::lower(entry.name));
+    const std::string target = local_target(entry);
     if (is_error(fetch(entry, target))) return false;
     if (!ftp_ok || !ldelsourceftp || is_as_listed(entry, target)) return true;
 

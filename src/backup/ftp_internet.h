@@ -32,7 +32,8 @@ public:
     /// The values of `nhttpconnecttype`.
     static constexpr int as_configured = 0, direct = 1, through_proxy = 3;
 
-    /// When `ldelsourceftp` takes the files of a directory off the server.
+    /// When `ldelsourceftp` takes the files of a directory off the server. A restore takes
+    /// `once_all_arrived`, which also leaves no incomplete copy behind.
     enum class Deletion { file_by_file, once_all_arrived };
 
     explicit ftp_internet(runtime::Runtime& runtime);
@@ -176,6 +177,7 @@ private:
     std::vector<RemoteEntry> list_remote_directory();
     FlagOrError fetch(const RemoteEntry& entry, std::string_view target);
     std::vector<RemoteEntry> connect_and_list();
+    std::string local_target(const RemoteEntry& entry) const;
     bool fetch_into_directory(const RemoteEntry& entry);
     bool delete_source(const RemoteEntry& entry);
     bool is_as_listed(const RemoteEntry& entry, std::string_view copy) const;

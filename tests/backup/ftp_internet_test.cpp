@@ -127,6 +127,13 @@ TEST_F(FtpClient, DownloadCutInAnEarlierFileGivesFalseAndKeepsThatFileOnTheServe
 
     EXPECT_EQ(server.tree(), (Tree{{"ftp/a.001", large}}));
     EXPECT_THAT(local("IN"), ElementsAre(Pair("a.001", SizeIs(Lt(large.size()))), Pair("a.002", "second")));
+
+    // A restore's download deletes nothing anywhere before all is here, and keeps no half file.
+    put_remote({{"ftp/a.002", "second"}});
+    EXPECT_FALSE(ftp.ftpgetdir(ftp_internet::Deletion::once_all_arrived));
+    EXPECT_FALSE(ftp.ftp_ok);
+    EXPECT_EQ(server.tree(), (Tree{{"ftp/a.001", large}, {"ftp/a.002", "second"}}));
+    EXPECT_EQ(local("IN"), (Tree{{"a.002", "second"}}));
 }
 
 TEST_F(FtpClient, RemoteFileOutlivesEveryFaultOfTheLocalDisk) {
