@@ -83,6 +83,8 @@ TEST_F(FtpClient, DirectoryMovesUpAndDownAndIsLeftOnlyWhereItArrived) {
     EXPECT_THAT(server.tree(), ElementsAre(Key("ftp/.keep"), Key("ftp/firma/.hidden")));
     EXPECT_FALSE(ftp.ftpgetdir()) << "only a hidden file is left";
     EXPECT_FALSE(ftp.senddir("D:\\OUT")) << "there is nothing to send";
+    EXPECT_THROW(ftp.senddir("D:\\MISSING"), Error);
+    EXPECT_FALSE(ftp.connected());
 }
 
 TEST_F(FtpClient, UploadThatIsCutOrNotConfirmedKeepsTheLocalFileAndStops) {
