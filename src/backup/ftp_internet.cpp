@@ -95,7 +95,7 @@ void ftp_internet::ftp_fulladr() {
 }
 
 std::string ftp_internet::remote_path(std::string_view name) const {
-    return lcfulladr + '/' + text::lower(name);
+    return lcfulladr + '/' + std::string(name);
 }
 
 int ftp_internet::aftpdir(std::vector<RemoteEntry>& lafiles, std::string_view lcfilespec) {

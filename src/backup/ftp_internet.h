@@ -173,6 +173,8 @@ private:
     bool succeeds(const std::function<void()>& step);
     net::BlockHandler block_counter();
 
+    /// A listed file is fetched and deleted by the name that the server gives it, which a server that tells
+    /// case apart needs; only its local copy takes the name in lower case.
     std::string remote_path(std::string_view name) const;
     std::vector<RemoteEntry> list_remote_directory();
     FlagOrError fetch(const RemoteEntry& entry, std::string_view target);

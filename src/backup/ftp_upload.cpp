@@ -30,7 +30,7 @@ bool ftp_internet::send_files(const std::vector<host::DirectoryEntry>& files) {
     for (const host::DirectoryEntry& file : files) {
         ftpvelkost = static_cast<std::int64_t>(file.size);
         lcsource = file.path;
-        lctarget = remote_path(file.name);
+        lctarget = remote_path(text::lower(file.name));
         if (!ftpsendfile()) {
             runtime_.dialogs.message(
                 "Chyba pri zápise súboru na " + lctarget + "\n\rPrenos údajov bol prerušený...",

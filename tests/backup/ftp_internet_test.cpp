@@ -87,6 +87,20 @@ TEST_F(FtpClient, DirectoryMovesUpAndDownAndIsLeftOnlyWhereItArrived) {
     EXPECT_FALSE(ftp.connected());
 }
 
+TEST_F(FtpClient, NameInMixedCaseIsFetchedAsTheServerSpellsItAndKeptInLowerCase) {
+    put_remote({{"ftp/Firma_1.CAB", large}, {"ftp/TEXT.txt", "list"}});
+    ftp.ldelsourceftp = true;
+
+    ASSERT_TRUE(ftp.ftpconect());
+    ftp.lcsource = "text.TXT";
+    ftp.lctarget = "D:\\IN\\got.txt";
+    EXPECT_TRUE(ftp.ftpgetfile() && ftp.ftp_ok);
+    EXPECT_TRUE(ftp.ftpgetdir());
+
+    EXPECT_EQ(local("IN"), (Tree{{"firma_1.cab", large}, {"got.txt", "list"}}));
+    EXPECT_THAT(server.tree(), IsEmpty());
+}
+
 TEST_F(FtpClient, UploadThatIsCutOrNotConfirmedKeepsTheLocalFileAndStops) {
     for (const auto fault : {&test::FtpServer::reject, &test::FtpServer::cut}) {
         put_local({{"a.001", "first"}, {"a.002", large}, {"a.003", "third"}});
