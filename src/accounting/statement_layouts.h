@@ -27,6 +27,7 @@ struct StatementLayout {
     std::string_view balance_table;
     std::string_view income_table;
     int balance_result;
+    int assets_total;  ///< the lines that the thousands of each side are evened out against
     int liabilities_total;
     Stages stages;          ///< layouts N and P
     int income_result = 0;  ///< layouts T and R
@@ -35,10 +36,11 @@ struct StatementLayout {
 };
 
 inline constexpr std::array<StatementLayout, 4> statement_layouts{{
-    {'N', "n_rozv", "n_vysled", 78, 61, {{12, 28, 29}, {30, 46, 47}, 51, 52, 58}},
-    {'P', "p_rozv", "p_vysled", 71, 54, {{12, 21, 23}, {24, 31, 32}, 0, 37, 43}},
-    {'T', "t_rozv", "t_vysled", 67, 54, {}, 135},
-    {'R', "r_rozv", "r_vysled", 96, 54, {}, 45},
+    {'N', "n_rozv", "n_vysled", 78, 1, 61, {{12, 28, 29}, {30, 46, 47}, 51, 52, 58}},
+    {'P', "p_rozv", "p_vysled", 71, 1, 54, {{12, 21, 23}, {24, 31, 32}, 0, 37, 43}},
+    {'T', "t_rozv", "t_vysled", 67, 1, 54, {}, 135},
+    // Lines 1 and 54 of layout R are parts of its assets: the totals of its sides are lines 72 and 127.
+    {'R', "r_rozv", "r_vysled", 96, 72, 127, {}, 45},
 }};
 
 }  // namespace virmo::accounting

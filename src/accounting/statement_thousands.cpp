@@ -10,7 +10,6 @@
 namespace virmo::accounting {
 namespace {
 
-constexpr int assets_total = 1;
 constexpr std::string_view netto_opening = "ps+ps_kor";
 
 std::int64_t rounded(const Decimal& amount) {
@@ -99,7 +98,7 @@ void vyp_vykazy::round_balance_sheet() {
             prib_suvahy(column, side, rounded(exact_amount(*total, column)) - shown);
         }
     };
-    even_out(assets_total, "A", {netto_opening, "ks_br", "ks_kor"});
+    even_out(layout().assets_total, "A", {netto_opening, "ks_br", "ks_kor"});
     even_out(layout().liabilities_total, "P", {"ps", "ks_br"});
     medz_suvahy(true);
 }

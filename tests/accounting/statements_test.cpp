@@ -276,6 +276,17 @@ TEST_F(Statements, SpreadingOfThousandsInTheBalanceSheet) {
         lines.set_filter(".NOT. mv");
         EXPECT_EQ(shown("rozvaha", "riadok, ks_br_tis"), expected);
     }
+
+    // Layout R evens each side out against its own total: fixed assets of 2,800 are no reason to round
+    // current assets up, and the liabilities take the thousand that their 4,200 lack.
+    use_layout("R");
+    fill("r_rozv", "rozvaha", "ks_br",
+         {{2, 1400}, {12, 1400}, {58, 1500}, {74, 1400}, {104, 1400}, {118, 1400}});
+    statements.medz_suvahy();
+    statements.zaokruhlenie();
+    EXPECT_THAT(shown("rozvaha", "riadok, ks_br_tis"),
+                ElementsAre("72|4", "1|2", "2|1", "12|1", "37|2", "58|2", "127|4", "73|2", "74|2", "102|2",
+                            "104|1", "118|1"));
 }
 
 TEST_F(Statements, SpreadingOfThousandsInTheIncomeStatement) {
