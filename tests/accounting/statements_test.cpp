@@ -169,6 +169,22 @@ TEST_F(Statements, DigestSortsEntriesByTypeAndDate) {
                 ElementsAre("311000001||A|11|2", "311000001|P|A|110010|3"));
 }
 
+TEST_F(Statements, JournalLeavesOutDeletedDocumentsAndLines) {
+    post_year();
+    // The sale on account 604 loses its document, and the cost of goods sold its lines.
+    pc.open("doklady").erase_all(db::where([](const db::Row& row) { return row.trimmed("pdoklad") == "9"; }));
+    pc.open("pdennik").erase_all(db::where("ucet", "504"));
+
+    statements.vytvoruc();
+
+    const auto of_sale = [](const db::Row& row) {
+        return std::ranges::count(Lines{"132", "311001", "504", "604"}, row.trimmed("ucet")) > 0;
+    };
+    EXPECT_THAT(
+        test::lines_of(pc.session["pden"], "ucet, zakltyp, stredisko, ma_dat, dal", db::where(of_sale)),
+        ElementsAre("132||A|30400.00|25400.00", "311001||A|2400.00|90000.00", "132|P|A|10450.00|0.00"));
+}
+
 TEST_F(Statements, FormulasOfTheIncomeStatements) {
     const struct {
         std::string letter;
