@@ -135,7 +135,10 @@ void dataexcel::imp_xls() {
     db::Cursor& target = runtime_.session().select(ccursorimp);
     db::Batch batch(target);
     for (std::vector<Value>& cells : office::read_xls(runtime_.files, cmenosub)) {
-        for (Value& cell : cells) cell = cell.is_null() ? "" : runtime_.formats.to_text(cell);
+        // The columns that the import makes take 100 characters, and a longer text is cut to them.
+        for (Value& cell : cells) {
+            cell = cell.is_null() ? "" : text::left(runtime_.formats.to_text(cell), import_column_width);
+        }
         target.append_values(cells);
     }
     batch.commit();

@@ -73,6 +73,17 @@ TEST_F(TableExport, Excel5IsReadByAnotherProgramAndComesBackAsTexts) {
     EXPECT_EQ(pc.session.find("_export"), nullptr);
 }
 
+TEST_F(TableExport, ImportCutsALongTextToItsColumn) {
+    rows.append({{"poznamka_k_riadku", std::string(150, 'p')}});
+    exporter.cpolia = exporter.ccursorimp = "poznamka_k_riadku";
+    exported("XLS");
+    exporter.imp_xls();
+
+    const std::vector<db::Row> imported = pc.session[exporter.ccursorimp].collect();
+    ASSERT_EQ(imported.size(), 4U);
+    EXPECT_EQ(imported.back().trimmed("poznamka_k_riadku"), std::string(100, 'p'));
+}
+
 TEST_F(TableExport, FullSheetIsWrittenAndOneRowMoreLeavesTheOldFile) {
     add_rows(16'381, {{"nazov", "x"}, {"poznamka_k_riadku", std::string(255, 'p')}});
     exporter.cpolia =
