@@ -87,6 +87,7 @@ TEST_F(StatutoryDialog, FillsThePdfFormAndOpensIt) {
 TEST_F(StatutoryDialog, WritesXmlIntoTheChosenDirectoryUnlessThereIsNone) {
     ASSERT_TRUE(open());
     test::click(form, "XML");
+    test::screenshot(form, "frm_fdf_xml");
     pc.dialogs.choices = {"D:\\DANE"};
     test::click(form, "...");
     test::type(form.txtsubor, "marec");
@@ -134,6 +135,7 @@ TEST_F(StatutoryDialog, DoesNotOpenWithoutTemplates) {
 TEST_F(StatutoryDialog, HandsTheXmlToTheWindowsClientThroughABrowser) {
     ASSERT_TRUE(open());
     test::click(form, "eDane");
+    test::screenshot(form, "frm_fdf_edane");
     test::click(form, "eDane/Win");
     EXPECT_THAT(pc.dialogs.texts(),
                 ElementsAre(StartsWith("Problém so spustením programu Internet Explorer")));
