@@ -85,6 +85,39 @@ with dbf.Table(sys.argv[1]) as table: print(len(table), table[0].c.strip(), tabl
     EXPECT_EQ(test::python(script, {drives / "c/VIRMO/b.dbf"}), head + tail);
 }
 
+TEST_F(TableFile, IndependentReadersSeeNullsAndTheOtherTypes) {
+    Fields fields = parse_fields("c C(5), n N(8,2), f F(6,2), b B(2), i I, d D, l L, t T, g G");
+    Values nulls;
+    for (Field& field : fields) {
+        field.nullable = true;
+        nulls.set(field.name, {});
+    }
+    const auto table = session.create_table("ine", fields);
+    table->append({{"c", "ťava"},
+                   {"n", -1.25_d},
+                   {"f", 3.5_d},
+                   {"b", 0.25_d},
+                   {"i", -7},
+                   {"d", Date(2024, 2, 29)},
+                   {"l", false},
+                   {"t", DateTime(Date(2024, 2, 29), 23, 0, 1)},
+                   {"g", Bytes{"obj"}}});
+    table->append(nulls);
+    session.close_all();
+
+    // The second reader knows no null bits: it sees what a null is stored as.
+    EXPECT_EQ(test::python(R"(
+import sys, dbf, dbfread
+with dbf.Table(sys.argv[1] + '/ine.dbf') as table:
+    for row in table: print(*('NULL' if row[name] is dbf.Null else row[name] for name in 'cnfbidlt'), sep='|')
+for row in dbfread.DBF(sys.argv[1] + '/ine.dbf'): print(*list(row.values())[:5], row['G'], sep='|'))",
+                           {drives / "c/VIRMO"}),
+              "ťava |-1.25|3.5|0.25|-7|2024-02-29|False|2024-02-29 23:00:01\n"
+              "NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL\n"
+              "ťava|-1.25|3.5|0.25|-7|b'obj'\n"
+              "|None|None|0.0|0|None\n");
+}
+
 TEST_F(TableFile, TablesOfAnIndependentWriterAreReadAndWritten) {
     test::python(R"(
 import sys, dbf, datetime
