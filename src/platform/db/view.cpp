@@ -215,6 +215,7 @@ void read_columns(Session& session, std::string_view source, const std::vector<s
     const sql::SelectList list(sources, selection.items);
 
     std::vector<expr::TermPtr> terms;
+    terms.reserve(columns.size());
     for (const std::string& name : columns)
         terms.push_back(sources.bind(sql::column_named(list, name, source)));
 
