@@ -111,6 +111,14 @@ TEST_F(Durability, RebuildingATable) {
     expect_all_or_nothing(refill, false);
 }
 
+TEST_F(Durability, ChangingTheColumnsOfATable) {
+    expect_all_or_nothing(
+        [](Session& station) {
+            station.open_private("doklady", Sharing::exclusive)->add_field(parse_fields("druh C(2)")[0]);
+        },
+        false);
+}
+
 TEST_F(Durability, OthersSeeATransactionOnlyOnceItIsCommitted) {
     make_books();
     const auto before = books(colleague);
