@@ -145,15 +145,20 @@ Decimal Row::number(FieldRef field) const {
         case FieldType::integer: return load_le<std::int32_t>(bytes.data());
         case FieldType::currency:
             return Decimal::scaled(load_le<std::int64_t>(bytes.data()), format.decimals);
-        case FieldType::double_:
-            return with_at_least(
-                Decimal::from_double(std::bit_cast<double>(load_le<std::uint64_t>(bytes.data()))),
-                format.decimals);
         default: break;
     }
-    const std::optional<Decimal> written = is_unfilled(bytes) ? 0 : Decimal::parse(until_nul(bytes));
+    // A double that is no number or too large, and a text that is no number, are faults of the file.
+    std::optional<Decimal> written;
+    attempt([&] {
+        if (format.type == FieldType::double_) {
+            written = Decimal::from_double(std::bit_cast<double>(load_le<std::uint64_t>(bytes.data())));
+        } else {
+            written = is_unfilled(bytes) ? 0 : Decimal::parse(until_nul(bytes));
+        }
+        if (written) written = with_at_least(*written, format.decimals);
+    });
     if (!written) damaged(position);
-    return with_at_least(*written, format.decimals);
+    return *written;
 }
 
 bool Row::flag(FieldRef field) const {

@@ -195,6 +195,21 @@ TEST_F(TableFile, DamageIsAnErrorThatNamesTheFile) {
     }
 }
 
+TEST_F(TableFile, NumbersBeyondAnyAmountNameTheirFileAndField) {
+    session.create_table("cisla", parse_fields("n N(6), b B"))->append({{"n", 1}, {"b", 1}});
+    session.close_all();
+    const std::string path = drives / "c/VIRMO/cisla.dbf";
+    const std::string sound = test::read_file(path);
+    const std::size_t row = load_le<std::uint16_t>(&sound[8]) + 1;
+
+    for (const auto& [at, bytes] : {std::pair{row, std::string("  1E99")},
+                                    {row + 6, std::string("\0\0\0\0\0\0\xF8\x7F", 8)},
+                                    {row + 6, std::string("\0\0\0\0\0\0\xF0\x7F", 8)}}) {
+        test::write_file(path, std::string(sound).replace(at, bytes.size(), bytes));
+        EXPECT_FAILS(lines_of(*session.open_private("cisla")), Errc::damaged_file, "cisla.dbf");
+    }
+}
+
 TEST_F(TableFile, IndexThatCannotBeMaintainedAllowsReadingOnly) {
     accounts();
     session.close_all();
