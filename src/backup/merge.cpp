@@ -30,18 +30,35 @@ std::vector<std::string> warehouse_fields(runtime::Runtime& runtime) {
     return names;
 }
 
-/// Drops what each installation keeps for itself: row ids, row versions and, as a rule, stock levels.
-void drop_local_fields(const zalohy& engine, db::Cursor& incoming, const std::string& copy_name) {
-    const bool keeps_levels = !engine.lsklstavy && text::starts_ignoring_case(copy_name, "DRUH_SKL");
-    const auto warehouses = keeps_levels ? warehouse_fields(engine.runtime()) : std::vector<std::string>();
-    const auto is_local = [&](const db::Field& field) {
-        const bool is_level =
-            field.name.starts_with("stav") || std::ranges::count(warehouses, field.name) > 0;
-        return field.name == "id_riadok" || field.name.starts_with("f_timestam") ||
-               (keeps_levels && is_level);
+/// Drops what each installation keeps for itself: row ids and row versions.
+void drop_local_fields(db::Cursor& incoming) {
+    const auto is_local = [](const db::Field& field) {
+        return field.name == "id_riadok" || field.name.starts_with("f_timestam");
     };
     db::Fields fields = incoming.schema().fields();
     if (std::erase_if(fields, is_local) > 0) incoming.restructure(fields);
+}
+
+/// Stock levels stay as each installation counted them, unless the copy's are asked for. A card that is
+/// updated keeps its total and its level in each warehouse; a new card starts without the levels.
+struct StockLevels {
+    std::vector<std::string> kept_on_update;
+    db::Values blank_on_insert;
+};
+
+StockLevels stock_levels(const zalohy& engine, db::Cursor& live, const std::string& copy_name) {
+    StockLevels levels;
+    if (engine.lsklstavy || !text::starts_ignoring_case(copy_name, "DRUH_SKL")) return levels;
+    levels.kept_on_update = warehouse_fields(engine.runtime());
+    levels.kept_on_update.emplace_back("stav");
+    std::erase_if(levels.kept_on_update, [&](const std::string& name) { return !live.has(name); });
+
+    const db::PositionGuard position(live);
+    live.go_to_end();
+    for (const db::Values::Entry& blank : live.values()) {
+        if (blank.name.starts_with("stav")) levels.blank_on_insert.set(blank.name, blank.value);
+    }
+    return levels;
 }
 
 void widen_partner_codes(runtime::Runtime& runtime, db::Cursor& incoming) {
@@ -59,14 +76,13 @@ void widen_partner_codes(runtime::Runtime& runtime, db::Cursor& incoming) {
 }
 
 /// The cursor `zdroj`: the copy's rows as the live table is to get them, those of one parent together.
-db::Cursor& read_incoming(const zalohy& engine, const std::string& path, const std::string& copy_name,
-                          const db::Cursor& live) {
+db::Cursor& read_incoming(const zalohy& engine, const std::string& path, const db::Cursor& live) {
     db::Session& session = engine.runtime().session();
     std::unique_ptr<db::Cursor> copy = session.open_private(path);
     if (auto renamed = with_tree_key_of(live, *copy)) copy = std::move(renamed);
     if (!text::is_blank(engine.cnkluc)) copy->sort_by({{engine.cnkluc}});
     db::Cursor& incoming = session.adopt("zdroj", session.make_copy(*copy, db::without_deleted()));
-    drop_local_fields(engine, incoming, copy_name);
+    drop_local_fields(incoming);
     widen_partner_codes(engine.runtime(), incoming);
     return incoming;
 }
@@ -125,7 +141,8 @@ public:
           replaces_documents_(!engine.laktlennove && live.has("pdoklad", Type::text)),
           replaces_groups_(in_groups_ && (!engine.laktlennove || is_order_items_)),
           has_unique_keys_(is_unique_by(live, key_)),
-          has_unique_documents_(is_unique_by(live, "pdoklad")) {}
+          has_unique_documents_(is_unique_by(live, "pdoklad")),
+          levels_(stock_levels(engine, live, copy_name)) {}
 
     void run() {
         if (!is_on_server()) batch_.emplace(live_);
@@ -230,7 +247,10 @@ private:
 
     void update(db::RecordNumber record) {
         live_.go(record);
-        if (may_update()) live_.set_from(incoming_);
+        if (!may_update()) return;
+        db::Values kept;
+        for (const std::string& name : levels_.kept_on_update) kept.set(name, live_.value(name));
+        live_.set_from(incoming_, kept);
     }
 
     bool may_update() {
@@ -247,7 +267,7 @@ private:
     void insert_run(Counterpart& counterpart) {
         const char* shared_field = is_journal_ ? "pdoklad" : is_order_items_ ? "id_obj" : nullptr;
         const Value shared = shared_field != nullptr ? incoming_.value(shared_field) : Value();
-        db::Values of_the_run;
+        db::Values of_the_run = levels_.blank_on_insert;
         if (is_order_items_ && incoming_.has("typprace") && live_.has("typprace"))
             of_the_run.set("typprace", incoming_.value("typprace"));
         do {
@@ -287,6 +307,7 @@ private:
     const bool replaces_groups_;
     const bool has_unique_keys_;
     const bool has_unique_documents_;
+    const StockLevels levels_;
 
     std::unordered_map<std::string, Counterpart> counterparts_;
     std::optional<db::Batch> batch_;
@@ -304,7 +325,7 @@ void zalohy::table_aktual(const std::string& ckluc, const std::string& copy_name
     db::Session& session = runtime_.session();
     LiveTable live(runtime_, ciel, *path, db::Sharing::shared);
     const Finally close_incoming([&] { session.close("zdroj"); });
-    db::Cursor& incoming = read_incoming(*this, *path, copy_name, *live);
+    db::Cursor& incoming = read_incoming(*this, *path, *live);
     require_room(incoming, *live);
 
     progress.start(incoming.record_count());

@@ -174,7 +174,8 @@ TEST_F(Import, StockLevelsComeOnlyWhenAskedFor) {
     make_copy("druh_skl", fields, {card("A", 2), card("B", 3)});
 
     merge("DRUH_SKL", "cislo");
-    EXPECT_THAT(rows_of("druh_skl"), ElementsAre("A|2|1|1|1", "B|3|0|0|0"));
+    // An update keeps the total and each warehouse's level; a new card takes none of the totals.
+    EXPECT_THAT(rows_of("druh_skl"), ElementsAre("A|2|1|2|1", "B|3|0|0|3"));
 
     engine->lsklstavy = true;
     merge("DRUH_SKL", "cislo");
