@@ -264,5 +264,64 @@ TEST(Exchange, AnExportOfOneInstallationIsImportedIntoAnother) {
         EXPECT_EQ(test::lines_of(receiver.open(code_list)), test::lines_of(sender.open(code_list)));
 }
 
+/// Partners that both installations hold, as the sender last saved them, settled at the receiver by the rule.
+TEST(Exchange, TheReceiverTakesWhatItsTerminalAndTheStampsAllow) {
+    enum Terminal { subordinate = 1, superior };
+    struct Case {
+        Terminal terminal;
+        const char* user;  ///< who saved the sender's version
+        int later_by;      ///< seconds after the receiver's version
+        const char* kept;  ///< whose version the receiver holds afterwards
+        int answer = 0;    ///< 0: no question is expected
+    };
+    const Case cases[] = {
+        {subordinate, "JANA", 0, "office"},  {subordinate, "JANA", 60, "branch"},
+        {subordinate, "IVAN", 0, "office"},  {subordinate, "IVAN", -60, "office"},
+        {subordinate, "SEF", -60, "branch"}, {superior, "SEF", -60, "office"},
+        {superior, "IVAN", 60, "branch", 2}, {superior, "IVAN", 60, "office", 1},
+    };
+    const DateTime noon(Date(2025, 3, 1), 12, 0);
+    const auto save = [](test::AppWorkstation& pc, const char* name, const char* user, DateTime time) {
+        db::Cursor& partners = pc.open("partner");
+        if (!partners.first(db::where("partner", "0012"))) partners.append({{"partner", "0012"}});
+        partners.set({{"nazov", name}, {"uzivatel", user}, {"caszmeny", time}});
+    };
+
+    for (const Case& each : cases) {
+        SCOPED_TRACE(&each - cases);
+        test::Installation branch, office;
+        test::AppWorkstation sender = branch.at_company(), receiver = office.at_company();
+        save(receiver, "office", "JANA", noon);
+        save(sender, "branch", each.user, noon.plus_seconds(each.later_by));
+        sender.open("partner").append({{"partner", "0013"}, {"nazov", "new"}});
+
+        zalohy exporter(sender.runtime, true);
+        exporter.cadrzaloha = "D:\\EXPORT";
+        exporter.ctypapl = "U";
+        ASSERT_TRUE(exporter.zalohadat());
+        for (const auto& [name, bytes] : test::read_tree(branch.drives / "d"))
+            test::write_file(office.drives / ("d/" + name), bytes);
+
+        int questions = 0;
+        receiver.runtime.define_form("e_aktkolizia", [&](Arguments key) {
+            ++questions;
+            EXPECT_EQ(key[0].text(), "partner");
+            EXPECT_EQ(receiver.session.evaluate("zdroj.nazov + partner.nazov").text().substr(0, 6), "branch");
+            return Value(each.answer);
+        });
+        zalohy importer(receiver.runtime);
+        importer.cadrzaloha = "D:\\EXPORT";
+        importer.limport = importer.lkontrolaverzie = true;
+        importer.ntypterminalu = each.terminal;
+        importer.cuseradmin = "ADMIN,SEF";
+        receiver.dialogs.answers = {host::Button::yes};
+        ASSERT_TRUE(importer.obnovadat()) << receiver.dialogs.texts().back();
+
+        EXPECT_THAT(test::lines_of(receiver.open("partner"), "partner, nazov"),
+                    ElementsAre(fmt::format("0012|{}", each.kept), "0013|new"));
+        EXPECT_EQ(questions, each.answer == 0 ? 0 : 1);
+    }
+}
+
 }  // namespace
 }  // namespace virmo::backup
