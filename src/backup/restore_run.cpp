@@ -19,14 +19,19 @@
 namespace virmo::backup {
 namespace {
 
-/// How many passes over the tables a run makes.
-std::ptrdiff_t passes_of(const zalohy& engine, const std::optional<std::string>& inak) {
-    constexpr std::string_view selectors[] = {"2", "p", "vydaj"};
-    if (engine.lciobnovados) return 1;
-    if (engine.llenrozpak) return 0;
-    if (!inak) return 1;
-    return std::ranges::count_if(selectors,
-                                 [&](std::string_view each) { return text::contains(*inak, each); });
+/// The passes over the tables that a run makes, by their selectors: "2" a plain one, "p" one for what
+/// comes in and "vydaj" one for what goes out.
+std::vector<std::string_view> passes_of(const zalohy& engine, const std::optional<std::string>& inak) {
+    constexpr std::pair<std::string_view, std::string_view> selectors[] = {
+        {"2", ""}, {"p", "prijem"}, {"vydaj", "vydaj"}};
+    if (engine.lciobnovados) return {""};
+    if (engine.llenrozpak) return {};
+    if (!inak) return {""};
+    std::vector<std::string_view> passes;
+    for (const auto& [letter, selector] : selectors) {
+        if (text::contains(*inak, letter)) passes.push_back(selector);
+    }
+    return passes;
 }
 
 void empty_download_directory(const zalohy& engine) {
@@ -127,7 +132,7 @@ bool zalohy::restore_each_archive(const std::optional<std::string>& inak) {
         for (const std::string& part :
              lzip ? std::vector{file.path} : archive::volume_set(files_, file.path)) {
             done.insert(host::path::name(part));
-            if (!lmazftpin && passes_of(*this, inak) > 0) files_.remove(part);
+            if (!lmazftpin && !passes_of(*this, inak).empty()) files_.remove(part);
         }
     }
     return true;
@@ -144,8 +149,8 @@ bool zalohy::run_passes(const std::optional<std::string>& inak) {
         lretval = convdoswin();
         return lretval;
     }
-    for (std::ptrdiff_t left = passes_of(*this, inak); left > 0; --left) {
-        if (!pridajdata()) return false;
+    for (const std::string_view selector : passes_of(*this, inak)) {
+        if (!pridajdata(selector)) return false;
     }
     return true;
 }

@@ -65,7 +65,7 @@ void check_set(const zalohy& engine, const std::vector<db::Row>& tables) {
 
 }  // namespace
 
-bool zalohy::pridajdata() {
+bool zalohy::pridajdata(std::string_view /*selector*/) {
     db::Session& session = runtime_.session();
     const db::AreaGuard area(session);
     lzaloha = false;

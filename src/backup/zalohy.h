@@ -123,8 +123,9 @@ public:
     // The pass over the tables (table_pass.cpp).
 
     /// Replaces, extends or merges each listed table from its copy in `cadrzaloha`, and sets `lretval`. A
-    /// table that has no copy, or whose turn fails, keeps its rows.
-    bool pridajdata();
+    /// table that has no copy, or whose turn fails, keeps its rows. The selector, "prijem" or "vydaj", names
+    /// the direction for a subclass; the pass is the same.
+    virtual bool pridajdata(std::string_view selector = {});
     /// Empties a live table and closes it. With `lenskuska` it only takes the table into exclusive use, and
     /// leaves it so. True at once with `lvymena`, and for a table that does not exist.
     bool table_pack(const std::string& alias, bool lenskuska = false);

@@ -210,6 +210,38 @@ TEST_F(Restore, ALostTableComesBackAndOneWithoutACopyOrBarredStays) {
     EXPECT_EQ(state(), worked);
 }
 
+/// Notes the selector of each pass over the tables.
+struct CountingEngine : zalohy {
+    using zalohy::zalohy;
+    bool pridajdata(std::string_view selector) override {
+        passes.emplace_back(selector);
+        return zalohy::pridajdata(selector);
+    }
+    std::vector<std::string> passes;
+};
+
+TEST_F(Restore, InakChoosesThePassesAndOnlyUnpackingRunsNone) {
+    back_up_and_go_on();
+    const std::tuple<std::optional<std::string>, bool, std::vector<std::string>> cases[] = {
+        {std::nullopt, false, {""}},
+        {"2pvydaj", false, {"", "prijem", "vydaj"}},
+        {"p2", false, {"", "prijem"}},
+        {"x", false, {}},
+        {"P", false, {}},
+        {std::nullopt, true, {}},
+    };
+    for (const auto& [inak, only_unpack, passes] : cases) {
+        SCOPED_TRACE(inak.value_or("none"));
+        CountingEngine counting(pc.runtime);
+        counting.cadrzaloha = "D:\\ZALOHA";
+        counting.lzakkontzal = true;
+        counting.llenrozpak = only_unpack;
+        counting.obnovadat(inak);
+        EXPECT_EQ(counting.passes, passes);
+    }
+    EXPECT_EQ(state(), saved);
+}
+
 /// Stops a restore at each of its changes to the disk in turn.
 class InterruptedRestore : public Restore {
 protected:
