@@ -45,7 +45,7 @@ std::optional<std::string> find_copy(const zalohy& engine, std::string_view name
 }
 
 void announce_copy(zalohy& engine, std::string_view name) {
-    engine.table_append_before(stem_of_copy(engine, name));
+    if (!engine.copies_announced()) engine.table_append_before(stem_of_copy(engine, name));
 }
 
 LiveTable::LiveTable(runtime::Runtime& runtime, const std::string& alias, const std::string& copy,

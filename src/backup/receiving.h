@@ -9,7 +9,7 @@ namespace virmo::backup {
 /// may send it under a name of its own.
 std::optional<std::string> find_copy(const zalohy& engine, std::string_view name);
 
-/// Calls the hook `table_append_before`.
+/// Calls the hook `table_append_before`, unless the pass over the tables has called it for all of them.
 void announce_copy(zalohy& engine, std::string_view name);
 
 /// The live table that takes a copy's rows, opened anew for the scope. One that is missing is made first,

@@ -1,7 +1,8 @@
 // The order of a pass:
 //
 //  1. A restore takes every listed table into exclusive use.
-//  2. Every copy that the set holds is read to its end.
+//  2. Each copy is announced to `table_append_before`, and then every copy that the set holds is read to its
+//     end.
 //  3. Only then are the tables changed, each all or nothing and on the disk before the next.
 
 #include <algorithm>
@@ -30,6 +31,11 @@ std::string copy_name_of(const zalohy& engine, const db::Row& listed) {
     const bool by_list = engine.limport || treatment_of(engine, listed) == Treatment::merge;
     const std::string name = by_list ? listed_text(listed, "calias") : "";
     return name.empty() ? listed.trimmed("alias") : name;
+}
+
+/// A table to merge without a key is left alone.
+bool is_received(const zalohy& engine, const db::Row& listed) {
+    return treatment_of(engine, listed) != Treatment::merge || !listed_text(listed, "kluc").empty();
 }
 
 db::Cursor& list_for_restore(zalohy& engine) {
@@ -90,6 +96,13 @@ bool zalohy::pridajdata(std::string_view /*selector*/) {
             lkontrolaverzie = false;
             for (const db::Row& listed : tables) dos_zmenstru(copy_name_of(*this, listed));
         }
+        // A subclass may make a copy readable first, or make it at all.
+        for (const db::Row& listed : tables) {
+            list.go(listed.record());
+            if (is_received(*this, listed)) announce_copy(*this, copy_name_of(*this, listed));
+        }
+        copies_announced_ = true;
+        const Finally forget([this] { copies_announced_ = false; });
         check_set(*this, tables);
         return receive_tables(list, tables);
     });

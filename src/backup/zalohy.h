@@ -135,8 +135,11 @@ public:
 
     /// Adds all rows of the copy `czdroj`, by default the table's namesake, or none.
     void table_append(const std::string& alias, const std::optional<std::string>& czdroj = {});
-    /// Lets a subclass prepare a copy, given by its path without extension, before it is read.
+    /// Lets a subclass prepare a copy, given by its path without extension, before it is read. A pass over
+    /// the tables calls it once for each listed table, before it reads any copy.
     virtual void table_append_before(const std::string& /*zdrojtable*/) {}
+    /// Whether the pass under way has called `table_append_before` already.
+    bool copies_announced() const { return copies_announced_; }
     /// Merges a copy into a live table by the key `ckluc` or, when `cnkluc` is set, in groups of that key.
     /// All or nothing, except that what precedes a question to the user is stored before it is asked.
     void table_aktual(const std::string& ckluc, const std::string& copy_name, const std::string& alias);
@@ -199,6 +202,7 @@ private:
 
     runtime::Runtime& runtime_;
     host::Files& files_;
+    bool copies_announced_ = false;
 };
 
 }  // namespace virmo::backup

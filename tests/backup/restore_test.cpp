@@ -242,6 +242,33 @@ TEST_F(Restore, InakChoosesThePassesAndOnlyUnpackingRunsNone) {
     EXPECT_EQ(state(), saved);
 }
 
+/// Puts a copy that was sent under another extension in place of the file that stands for it, and notes
+/// each copy it is told of.
+struct PreparingEngine : zalohy {
+    using zalohy::zalohy;
+    void table_append_before(const std::string& zdrojtable) override {
+        told.push_back(host::path::name(zdrojtable));
+        if (!runtime().files.is_file(zdrojtable + ".DBX")) return;
+        runtime().files.remove(zdrojtable + ".DBF");
+        runtime().files.rename(zdrojtable + ".DBX", zdrojtable + ".DBF");
+    }
+    std::vector<std::string> told;
+};
+
+TEST_F(Restore, ASubclassPreparesEachCopyOnceBeforeAnyIsRead) {
+    back_up_and_go_on();
+    pc.files.rename("D:\\ZALOHA\\RIADKY.DBF", "D:\\ZALOHA\\RIADKY.DBX");
+    pc.files.write("D:\\ZALOHA\\RIADKY.DBF", "not yet a table");
+    PreparingEngine preparing(pc.runtime);
+    preparing.cadrzaloha = "D:\\ZALOHA";
+    preparing.lzakkontzal = true;
+
+    EXPECT_TRUE(preparing.obnovadat());
+
+    EXPECT_EQ(state(), saved);
+    EXPECT_THAT(preparing.told, ElementsAre("PARTNER", "CHYBA", "DOKLADY", "RIADKY"));
+}
+
 /// Stops a restore at each of its changes to the disk in turn.
 class InterruptedRestore : public Restore {
 protected:
