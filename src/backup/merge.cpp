@@ -5,6 +5,7 @@
 // lines the server refuses keeps its old ones, and the merge goes on with the next key.
 
 #include <algorithm>
+#include <bit>
 #include <unordered_map>
 
 #include "backup/conflict_rule.h"
@@ -114,6 +115,19 @@ bool is_unique_by(const db::Cursor& table, std::string_view key) {
     });
 }
 
+/// Tells most keys that are not among some others without looking them up: the live table is mostly far
+/// larger than the copy, and the lookups of the keys that the copy lacks would miss the cache each time.
+class HashFilter {
+public:
+    explicit HashFilter(std::int64_t keys) : bits_(std::bit_ceil(static_cast<std::size_t>(keys) * 16 + 64)) {}
+
+    void add(std::size_t hash) { bits_[hash & (bits_.size() - 1)] = true; }
+    bool may_hold(std::size_t hash) const { return bits_[hash & (bits_.size() - 1)]; }
+
+private:
+    std::vector<bool> bits_;
+};
+
 /// What the live table has for one incoming key.
 struct Counterpart {
     std::vector<db::RecordNumber> rows;      ///< of that key, deleted or not
@@ -179,8 +193,11 @@ private:
     }
 
     void find_counterparts() {
+        counterparts_.reserve(static_cast<std::size_t>(incoming_.record_count()));
         incoming_.scan({}, [this](const db::Row& row) {
-            counterparts_.try_emplace(identity_of(incoming_key_.value(row)));
+            const std::string identity = identity_of(incoming_key_.value(row));
+            seen_.add(counterparts_.hash_function()(identity));
+            counterparts_.try_emplace(identity);
             return true;
         });
         live_.scan(db::whole_table() && db::with_deleted(), [this](const db::Row& row) {
@@ -196,7 +213,10 @@ private:
     }
 
     Counterpart* counterpart_of(const Value& key) {
-        const auto known = counterparts_.find(identity_of(key));
+        const std::string identity = identity_of(key);
+        const std::size_t hash = counterparts_.hash_function()(identity);
+        if (!seen_.may_hold(hash)) return nullptr;
+        const auto known = counterparts_.find(identity);
         return known == counterparts_.end() ? nullptr : &known->second;
     }
 
@@ -310,6 +330,7 @@ private:
     const StockLevels levels_;
 
     std::unordered_map<std::string, Counterpart> counterparts_;
+    HashFilter seen_{incoming_.record_count()};
     std::optional<db::Batch> batch_;
     std::vector<std::string> refusals_;
 };
