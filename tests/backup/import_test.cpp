@@ -35,6 +35,46 @@ protected:
     }
 };
 
+TEST_F(Import, TheRunAndTheListDecideWhetherATableIsReplacedExtendedOrMerged) {
+    const Names replaced{"A|copy", "C|copy"}, appended{"A|live", "B|live", "A|copy", "C|copy"},
+        merged{"A|copy", "B|live", "C|copy"}, untouched{"A|live", "B|live"};
+    struct Case {
+        bool import, laktual, llenaktual, lvymena, aktual;
+        const char* kluc;
+        const Names& rows;
+    };
+    const Case cases[] = {
+        {false, false, false, false, false, "kod", replaced},
+        {false, false, false, false, true, "kod", replaced},
+        {false, true, false, false, true, "kod", merged},
+        {false, true, false, false, true, "", untouched},
+        {false, true, false, false, false, "kod", replaced},
+        {false, false, true, false, false, "kod", merged},
+        {false, false, false, true, false, "kod", appended},
+        {true, false, false, false, false, "kod", appended},
+        {true, false, false, false, true, "kod", merged},
+        {true, false, false, false, true, "", untouched},
+        {true, false, true, false, false, "", untouched},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(&each - cases);
+        make("karty", "kod C(1), nazov C(4)",
+             {{{"kod", "A"}, {"nazov", "live"}}, {{"kod", "B"}, {"nazov", "live"}}});
+        make_copy("karty", "kod C(1), nazov C(4)",
+                  {{{"kod", "A"}, {"nazov", "copy"}}, {{"kod", "C"}, {"nazov", "copy"}}});
+        set_template({{{"alias", "KARTY"}, {"aktual", each.aktual}, {"kluc", each.kluc}}});
+        engine->limport = each.import;
+        engine->laktual = each.laktual;
+        engine->llenaktual = each.llenaktual;
+        engine->lvymena = each.lvymena;
+
+        EXPECT_TRUE(engine->obnovadat());
+
+        EXPECT_EQ(test::lines_of(*pc.session.open_private("karty"), "kod, nazov", db::without_deleted()),
+                  each.rows);
+    }
+}
+
 TEST_F(Import, ConflictRuleDecidesByStampsAndTerminal) {
     enum Terminal { subordinate = 1, superior };
     struct Case {
