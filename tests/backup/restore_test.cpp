@@ -341,6 +341,14 @@ TEST_F(Restore, AFolderGivesUpEachSetOfVolumesOnlyOnceItIsRestored) {
     EXPECT_FALSE(receive("2"));
     EXPECT_EQ(state(), saved);
     EXPECT_THAT(names_in("D:\\ZALOHA"), ElementsAre("DATZAL.MEM", "ZLA_1.CAB"));
+
+    // A folder without archives of the kind expected passes nothing, and the last pass's result stands.
+    go_on();
+    engine = make_engine();
+    engine->lemail = engine->lcipak = engine->lzip = true;
+    engine->lretval = true;
+    EXPECT_TRUE(engine->obnovadat());
+    EXPECT_EQ(state(), worked);
 }
 
 TEST_F(Restore, ABackupGoesUpByFtpAndOnlyAWholeDownloadComesBack) {
