@@ -166,6 +166,16 @@ TEST_F(Restore, AnUnpackDirectoryThatIsNotEmptiedNeverLendsItsOldCopies) {
     EXPECT_THAT(pc.dialogs.texts(), ElementsAre(HasSubstr("nemožno vyprázdniť")));
 }
 
+TEST_F(Restore, EmptyingTheUnpackDirectoryKeepsVolumesWorkFilesAndSubdirectories) {
+    for (const char* name : {"stara.dbf", "stara.fpt", "FIRMA_1.CAB", "zoznam.tmp.txt", "sub/vnutri.dbf"})
+        test::write_file(installation / (std::string("FIRMA/TEMP/ODZAL/") + name), "x");
+
+    engine->vymazodzal();
+
+    EXPECT_THAT(names_in(engine->cadrrozpak), ElementsAre("FIRMA_1.CAB", "ZOZNAM.TMP.TXT"));
+    EXPECT_TRUE(pc.files.is_file(engine->cadrrozpak + "\\sub\\vnutri.dbf"));
+}
+
 TEST_F(Restore, WrongPasswordOrATableInUseStopsItUntilTheNextTry) {
     engine->lcipak = engine->lzip = true;
     engine->cpasszip = "heslo";
