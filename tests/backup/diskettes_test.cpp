@@ -4,6 +4,7 @@
 
 #include "backup_fixture.h"
 #include "diskette_box.h"
+#include "support/process.h"
 
 namespace virmo::backup {
 namespace {
@@ -46,6 +47,14 @@ TEST_F(Diskettes, EachGetsOneVolumeItsMarkerAndItsList) {
     EXPECT_EQ(label_of(2), "2+ TMPSRO_2.CAB|2");
     EXPECT_EQ(label_of(1), "1+ TMPSRO_1.CAB|1");
     EXPECT_THAT(rows_of("A:\\ZALOHA\\data.inf", "velkost"), ElementsAre("1400000"));
+    // Another reader of tables sees the list as the older readers of diskettes expect it.
+    EXPECT_EQ(test::python("import sys, dbfread\n"
+                           "t = dbfread.DBF(sys.argv[1])\n"
+                           "print([(f.name, f.type, f.length, f.decimal_count) for f in t.fields])\n"
+                           "print([tuple(r.values()) for r in t])",
+                           {pc.files.native("A:\\ZALOHA\\data.inf")}),
+              "[('SUBOR', 'C', 40, 0), ('VELKOST', 'N', 14, 0), ('DISK', 'C', 1, 0)]\n"
+              "[('TMPSRO_1.CAB', 1400000, '1')]\n");
     EXPECT_TRUE(pc.files.read("A:\\ZALOHA\\TMPSRO_1.CAB") == pc.files.read("TEMP\\ZAPAK\\tmpsro_1.cab"));
     EXPECT_THAT((Names{next_diskette("9"), next_diskette("*")}), ElementsAre("*", "1"));
 }
