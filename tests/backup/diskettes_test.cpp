@@ -59,6 +59,32 @@ TEST_F(Diskettes, EachGetsOneVolumeItsMarkerAndItsList) {
     EXPECT_THAT((Names{next_diskette("9"), next_diskette("*")}), ElementsAre("*", "1"));
 }
 
+TEST_F(Diskettes, OneWithoutRoomForAVolumeIsFullAtOnce) {
+    pc.files.write("A:\\STARE.TXT", std::string(100'000, 'x'));
+    pc.dialogs.on_message = [&](const host::Message&) { box.insert_next(); };
+
+    ASSERT_TRUE(engine->zalohadat());
+
+    EXPECT_THAT(pc.dialogs.texts(), SizeIs(3));
+    EXPECT_EQ(label_of(1), "1+ ");
+    EXPECT_EQ(label_of(2), "2+ FIRMA_1.CAB|2");
+    EXPECT_EQ(label_of(4), "4 FIRMA_3.CAB|4");
+
+    // The reader passes over the empty one.
+    const auto bytes = pc.session.open_private("chyba")->value("obsah");
+    pc.session.open_private("chyba")->set("obsah", Bytes{});
+    box.insert(1);
+    pc.dialogs.on_message = [&](const host::Message& message) {
+        if (message.caption == "Výmena diskety") box.insert_next();
+    };
+    engine = make_engine();
+    engine->cadrzaloha = "A:\\ZALOHA";
+    engine->lzakkontzal = false;
+    pc.dialogs.answers = {host::Button::yes};
+    EXPECT_TRUE(engine->obnovadat());
+    EXPECT_EQ(pc.session.open_private("chyba")->value("obsah"), bytes);
+}
+
 TEST_F(Diskettes, AnUnusableDisketteIsAskedAboutAndCancelFailsTheRun) {
     const std::function<void()> person[] = {
         [] {},  // leaves the first one in
