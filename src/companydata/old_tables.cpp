@@ -17,7 +17,7 @@ bool unless_in_use(const std::function<void()>& open) {
 
 }  // namespace
 
-OldTables::OldTables(runtime::Runtime& runtime, std::string directory, std::string scratch_directory)
+OldTables::OldTables(runtime::Runtime& runtime, std::string directory, const std::string& scratch_directory)
     : runtime_(runtime),
       directory_(std::move(directory)),
       copies_directory_(path::join(scratch_directory, "OPRAVA")) {}

@@ -9,7 +9,7 @@ namespace virmo::companydata {
 /// no file of theirs.
 class OldTables : Pinned {
 public:
-    OldTables(runtime::Runtime& runtime, std::string directory, std::string scratch_directory);
+    OldTables(runtime::Runtime& runtime, std::string directory, const std::string& scratch_directory);
     ~OldTables();
 
     std::string path_of(std::string_view table) const;
