@@ -3,7 +3,7 @@
 SOURCES = $(shell find src tests bench fuzz examples -name '*.cpp' -o -name '*.h')
 FUZZ_SECONDS ?= 60
 
-.PHONY: all demo test bench sanitize fuzz lint format check-format clean
+.PHONY: all demo example test bench sanitize fuzz lint format check-format clean
 
 all:
 	tools/install-packages build
@@ -15,6 +15,12 @@ demo:
 	cmake --preset release
 	cmake --build --preset release --target QRABVOL sample_installation restore_and_compare
 	examples/demo
+
+example:
+	tools/install-packages build
+	cmake --preset release
+	cmake --build --preset release --target sample_installation browse_documents
+	examples/browse
 
 test:
 	tools/install-packages build test

@@ -29,6 +29,9 @@ constexpr std::array goods{"Horalka oblátka", "Čokoláda horká",    "Káva zr
                            "Keksy maslové",   "Zemiakové lupienky"};
 constexpr std::array packs{"malé balenie", "veľké balenie", "kartón 12 ks", "gastro", "výber"};
 constexpr std::array clerks{"jana", "peter", "zuzana"};
+/// The shops under the cost centre 2, which sell by turns.
+constexpr std::array<std::pair<const char*, const char*>, 3> shops{
+    {{"21", "Predajňa Liptovský Mikuláš"}, {"22", "Predajňa Ružomberok"}, {"23", "Predajňa Poprad"}}};
 
 constexpr int vat_rate = 23;
 constexpr int most_items = 27;
@@ -41,6 +44,10 @@ public:
 
     void fill() {
         add("sklady", {{"sklad", "1"}, {"nazov", "Hlavný sklad"}});
+        for (const auto& [code, name] : shops) {
+            add("stredis",
+                {{"stredisko", code}, {"nazov", name}, {"key", fmt::format("{}_", code)}, {"parent", "2_"}});
+        }
         const std::int64_t partners = std::clamp<std::int64_t>(wanted_ / 100, 12, 2000);
         for (int number = 1; number <= partners; ++number) add_partner(number);
         for (const char* name : goods) {
@@ -130,7 +137,7 @@ private:
                 {"dat_splat", date.plus_days(14)},
                 {"partner", partner.code},
                 {"nazov", partner.name},
-                {"stredisko", "2"},
+                {"stredisko", shops[number % shops.size()].first},
                 {"typobratu", "OF01"},
                 {"mena", "EUR"},
                 {"sklad", "1"},
