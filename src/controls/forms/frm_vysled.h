@@ -44,15 +44,15 @@ public:
     bool lcizobrazfilter = true;   ///< the condition list is shown
     bool lautprepvelkpoli = true;  ///< the columns are spread over the grid's width
 
-    itemcbocontrol olecbo{*this};                   ///< the view choice
-    cmdbrowser tlbbrowser{*this, runtime().files};  ///< the toolbar
-    treeviewcontrol oletree{*this};                 ///< the tree navigator
-    lstpodmienka olefilter{*this};                  ///< the condition list
-    controls::grdgrid grdgrid{*this};               ///< the grid
-    Splitter predel{*this, Qt::Horizontal};         ///< between the panel and the grid
-    Splitter predelv{*this, Qt::Vertical};          ///< between the tree and the condition list
-    suite::lbllabel olesbar;                        ///< the status bar
-    controls::ofilter ofilter{runtime(), *this};    ///< the condition builder
+    itemcbocontrol olecbo{*this};                             ///< the view choice
+    cmdbrowser tlbbrowser{*this, runtime().files};            ///< the toolbar
+    treeviewcontrol oletree{*this};                           ///< the tree navigator
+    lstpodmienka olefilter{*this};                            ///< the condition list
+    controls::grdgrid grdgrid{*this};                         ///< the grid
+    Splitter predel{*this, runtime().files, Qt::Horizontal};  ///< between the panel and the grid
+    Splitter predelv{*this, runtime().files, Qt::Vertical};   ///< between the tree and the condition list
+    suite::lbllabel olesbar;                                  ///< the status bar
+    controls::ofilter ofilter{runtime(), *this};              ///< the condition builder
 
     virtual void do_filter();  ///< opens the condition dialog, and applies what it leaves
     virtual void do_detail();  ///< opens the current row in the detail form

@@ -2,12 +2,20 @@
 
 #include <QMouseEvent>
 
+#include "platform/gui/pictures.h"
+
 namespace virmo::controls {
 
-Splitter::Splitter(QWidget& form, Qt::Orientation direction) : direction_(direction) {
+Splitter::Splitter(QWidget& form, const host::Files& files, Qt::Orientation direction)
+    : direction_(direction) {
     setParent(&form);
     setFrameStyle(QFrame::NoFrame);
-    setCursor(direction == Qt::Horizontal ? Qt::SplitHCursor : Qt::SplitVCursor);
+    const QPixmap pointer = gui::picture_file(files, "presun.cur");
+    if (pointer.isNull()) {
+        setCursor(direction == Qt::Horizontal ? Qt::SplitHCursor : Qt::SplitVCursor);
+    } else {
+        setCursor(QCursor(pointer));
+    }
 }
 
 void Splitter::mousePressEvent(QMouseEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/host/files.h"
 #include "suite/forms/controls.h"
 
 namespace virmo::controls {
@@ -9,8 +10,9 @@ class Splitter : public suite::shramcek3d {
 public:
     static constexpr int thickness = 4;
 
-    /// It is dragged in that direction.
-    Splitter(QWidget& form, Qt::Orientation direction);
+    /// It is dragged in that direction. Its pointer is the installation's "presun.cur", or else the usual one
+    /// of a splitter.
+    Splitter(QWidget& form, const host::Files& files, Qt::Orientation direction);
 
     /// Gets the wanted place of its left or upper edge on the form.
     std::function<void(int position)> on_drag;

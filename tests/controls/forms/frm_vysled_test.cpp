@@ -1,5 +1,6 @@
 #include "controls/forms/frm_vysled.h"
 
+#include <QBuffer>
 #include <QListWidget>
 #include <QPlainTextEdit>
 
@@ -72,6 +73,18 @@ struct Browse : testing::Test, test::WithQt {
     static QWidget& box(const QWidget& dialog, const QString& name) {
         const auto boxes = dialog.findChildren<QLineEdit*>();
         return **std::ranges::find(boxes, name, &QWidget::accessibleName);
+    }
+
+    /// A pointer of 16 by 16 pixels: an icon file with the type of a cursor.
+    static std::string pointer_file() {
+        QImage picture(16, 16, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "ICO");
+        bytes[2] = 2;
+        return bytes.toStdString();
     }
 
     static void drag(QWidget& splitter, QPoint by) {
@@ -268,6 +281,8 @@ TEST_F(Browse, TheUsersColumnsAndSplitterComeBackNextTime) {
     EXPECT_EQ(form.grdgrid.horizontalHeader()->length(), form.grdgrid.viewport()->width());
     test::click(form, "Podmienky");
     test::press(form, Qt::Key_Escape);
+    EXPECT_EQ(form.predel.cursor().shape(), Qt::SplitHCursor);
+    pc.files.write("presun.cur", pointer_file());
 
     Invoices next(pc.runtime);
     next.itchodnota = "";
@@ -275,6 +290,7 @@ TEST_F(Browse, TheUsersColumnsAndSplitterComeBackNextTime) {
     EXPECT_THAT(shown(next.grdgrid), ElementsAre("F1|1", "F2|2", "F3|3"));
     EXPECT_EQ(std::tuple(next.predel.x(), next.olefilter.isVisible(), next.olesbar.caption()),
               std::tuple(300, false, ""));
+    EXPECT_EQ(next.predelv.cursor().shape(), Qt::BitmapCursor);
 }
 
 }  // namespace
