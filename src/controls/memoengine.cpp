@@ -71,11 +71,28 @@ void memoengine::cretaz() {
     cursor.top();
 }
 
+namespace {
+
+/// A value that keeps to its own place in its line.
+std::string one_value(std::string value) {
+    for (char& c : value) {
+        if (c == ',') c = ';';
+        if (c == '\r' || c == '\n') c = ' ';
+    }
+    return value;
+}
+
+}  // namespace
+
+bool memoengine::holds(std::string_view value) {
+    return value.find_first_of(",\r\n") == std::string_view::npos;
+}
+
 std::optional<std::string> memoengine::line_of(const db::Row& row) const {
     std::vector<std::string> values;
     bool blank = true;
     for (const db::Field& field : row.schema().fields()) {
-        std::string value = row.trimmed(field.name);
+        std::string value = one_value(row.trimmed(field.name));
         blank = blank && value.empty();
         if (values.empty() || text::contains_ignoring_case(ccurdatapolia, field.name)) {
             values.push_back(std::move(value));

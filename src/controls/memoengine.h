@@ -28,8 +28,13 @@ public:
     bool init(std::optional<std::string> text = {});
     /// Reads the text into the cursor. Values are cut to their fields, and those without a field are dropped.
     void cretaz();
-    /// Writes the rows that are not blank into the memo field, if there is one, and gives their lines.
+    /// Writes the rows that are not blank into the memo field, if there is one, and gives their lines. A
+    /// comma or a line end inside a value, which would split its row when it is read again, is written as ";"
+    /// or a blank: the controls refuse such a value where the user types it.
     std::string cursor_to_prem();
+
+    /// Whether a value can be written as it is: it holds no comma and no line end.
+    static bool holds(std::string_view value);
 
 private:
     std::pair<db::Cursor&, std::string> memo_field() const;

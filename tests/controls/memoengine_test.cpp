@@ -59,9 +59,10 @@ TEST_F(MemoEngine, WithoutAMemoItNeedsATextAndOnlyReturnsItsLines) {
     engine.cretaz();
     db::Cursor& rows = pc.session[engine.ccursor];
     rows.append({{"pozn", "x"}});
+    rows.append({{"kod", "c,d"}, {"druh", "e\r\nf"}});
     rows.go(2);
 
-    EXPECT_EQ(engine.cursor_to_prem(), "a,1\nb,2\n,");
+    EXPECT_EQ(engine.cursor_to_prem(), "a,1\nb,2\n,\nc;d,e  f");
     EXPECT_EQ(engine.npocetriadkov, 3U);
     EXPECT_EQ(rows.record(), 2);
 }

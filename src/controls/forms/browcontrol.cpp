@@ -33,6 +33,11 @@ browcontrol::browcontrol(gui::Form& form) : DataList(form), ctgrobr(form.runtime
 void browcontrol::init() {
     start_memo();
     if (cdaba.empty()) return;
+    if (lcijezdrojmemo) {
+        grid.rows().accepts = [](const Value& typed) {
+            return !typed.is_text() || memoengine::holds(typed.text());
+        };
+    }
     open_source();
     show_buttons();
     blend_into_page();

@@ -176,7 +176,7 @@ bool CursorModel::store(const QModelIndex& index, const QVariant& value, int rol
     const std::optional<Value> typed =
         is_tick ? Value(value == check_state(true))
                 : typed_value(runtime_.formats, *field, gui::from_qt(value.toString()));
-    if (!typed) return false;
+    if (!typed || (accepts && !accepts(*typed))) return false;
 
     db::Cursor& source = session_[alias_];
     if (source.record() != record_at(index.row())) source.go(record_at(index.row()));

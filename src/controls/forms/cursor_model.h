@@ -35,6 +35,9 @@ public:
     /// When set, the first column's cells carry a check box, whose state `look` gives, and this gets its
     /// clicks.
     std::function<void(int position, bool ticked)> on_tick;
+    /// Whether a value that the user typed into a cell may be stored; without it every value of the field's
+    /// type may.
+    std::function<bool(const Value&)> accepts;
     /// After the user has changed a cell. Its row is the cursor's current one.
     std::function<void()> on_edit;
     /// The captions are centred and broken into lines.

@@ -207,13 +207,14 @@ void DataList::show_edit_values() {
     }
 }
 
-/// Takes what was typed into the edit values. A box whose text its field cannot take gets the focus instead.
+/// Takes what was typed into the edit values. A box whose text its field cannot take, or a memo line could
+/// not keep apart, gets the focus instead.
 bool DataList::accept_typed() {
     for (EditBox* box : boxes()) {
         if (!box->isModified() || edit_values.find(box->controlsource) == nullptr) continue;
         const auto value =
             typed_value(runtime().formats, source().schema()[box->controlsource], box->value());
-        if (!value) {
+        if (!value || (has_memo() && !memoengine::holds(box->value()))) {
             box->setFocus();
             box->selectAll();
             return false;

@@ -168,6 +168,8 @@ TEST_F(BrowControl, AMemoListIsWrittenAfterACellEditAndARemoval) {
     brow.cpolia = brow.cpolekey = brow.cmodipolia = "pole";
     start({});
 
+    type_into_cell(1, 0, "3,4");
+    EXPECT_EQ(owner.text("ucty"), "111\r\n222\r\n");
     type_into_cell(1, 0, "333");
     EXPECT_EQ(owner.text("ucty"), "111\r\n333\r\n");
     click_row(brow.grid, 0);

@@ -177,6 +177,10 @@ TEST_F(ListControl, AMemoListIsWrittenAfterEveryChange) {
     EXPECT_EQ(owner.text("ucty"), "111,,A\r\n222,,\r\n");
 
     double_click_row(list.olelist(), 1);
+    type(list.txtzad2, "VÚB, a.s.");
+    click(form, "Uložiť");
+    EXPECT_TRUE(list.cmduloz.isEnabled() && list.txtzad2.hasFocus());
+    EXPECT_EQ(owner.text("ucty"), "111,,A\r\n222,,\r\n");
     type(list.txtzad2, "VÚB");
     click(form, "Uložiť");
     EXPECT_EQ(owner.text("ucty"), "111,,N\r\n222,VÚB,A\r\n");
