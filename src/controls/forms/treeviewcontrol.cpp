@@ -55,6 +55,9 @@ bool treeviewcontrol::naplnobsah() {
     if (table.at_end()) table.top();
 
     const Override by_program(filling_, true);
+    // The form is painted once, when the tree is whole.
+    form_.setUpdatesEnabled(false);
+    const Finally repaint([this] { form_.setUpdatesEnabled(true); });
     oletree.clear();
     alias_ = cdaba;
     tag_field_ = text::trim(cpoletag);

@@ -42,6 +42,9 @@ TEST_F(Pickers, DriveListsTheWorkstationsDrivesAndTellsEveryChoice) {
 
     press(picker, Qt::Key_End);
     picker.vdrive = "FTP";
+    picker.showPopup();
+    screenshot(*picker.view()->window(), "drive");
+    picker.hidePopup();
 
     EXPECT_EQ(items(picker), (Lines{"C:  lokálny disk=C", "D:  lokálny disk=D", "FTP (Internet)=FTP"}));
     EXPECT_EQ(told, (Lines{"C", "FTP", "FTP"}));
