@@ -37,7 +37,8 @@ public:
 private:
     bool init(Arguments) override {
         if (!chart.init(true)) return false;
-        chart.nastavgraf();
+        // A chart that the user has stored keeps the look that he gave it.
+        if (!chart.cijeuzvytvor) chart.nastavgraf();
         return true;
     }
 
