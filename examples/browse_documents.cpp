@@ -67,7 +67,7 @@ public:
         ckluc = "primkey";
         defapodm = "O,N,C,T,f,p";
         grddefapolia = "faktura,datum,partner,nazov,cena,ucet_pr";
-        grddefavelkost = "75,90,50,220,90,90";
+        grddefavelkost = "75,85,60,210,90,90";
         // The reports come later: a report list named here turns the print button on.
         crepodaba = "";
         tlbbrowser.add(cmdgraf, "graf.bmp", "Graf tržieb");

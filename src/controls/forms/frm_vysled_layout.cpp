@@ -7,7 +7,7 @@ namespace {
 
 constexpr int strip_height = 26;
 constexpr int status_height = 22;
-constexpr int usual_panel_edge = 240;
+constexpr int usual_panel_edge = 280;
 /// The splitters stop this far from an edge, so that nothing is dragged out of reach.
 constexpr int least_part = 40;
 

@@ -269,7 +269,7 @@ TEST_F(Browse, TheUsersColumnsAndSplitterComeBackNextTime) {
     EXPECT_EQ(form.olecbo.currentText(), "Podľa stredísk");
     drag(form.predel, {60, 0});
     drag(form.predelv, {0, 50});
-    EXPECT_EQ(std::pair(form.npredelh, form.npredelv), std::pair(300, 190));
+    EXPECT_EQ(std::pair(form.npredelh, form.npredelv), std::pair(340, 190));
     test::in_next_window([](QWidget& chooser) {
         auto& list = *chooser.findChild<QListWidget*>();
         test::tick_row(list, 1);
@@ -289,7 +289,7 @@ TEST_F(Browse, TheUsersColumnsAndSplitterComeBackNextTime) {
     next.start();
     EXPECT_THAT(shown(next.grdgrid), ElementsAre("F1|1", "F2|2", "F3|3"));
     EXPECT_EQ(std::tuple(next.predel.x(), next.olefilter.isVisible(), next.olesbar.caption()),
-              std::tuple(300, false, ""));
+              std::tuple(340, false, ""));
     EXPECT_EQ(next.predelv.cursor().shape(), Qt::BitmapCursor);
 }
 
