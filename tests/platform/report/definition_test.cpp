@@ -48,7 +48,7 @@ TEST_F(DefinitionFile, RowsHoldTheCodesAndPositionsOfTheFormat) {
 
 TEST_F(DefinitionFile, ReportFromItsFileHasThePagesOfItsSource) {
     db::Cursor& journal = test::fill_journal(session, 2, 40);
-    write_definition(session, test::journal_listing(), "dennik");
+    install_samples();
     KeptPages from_source, from_file;
 
     lay_out(test::journal_listing(), journal, "", from_source);

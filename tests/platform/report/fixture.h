@@ -35,6 +35,12 @@ struct ReportTest : testing::Test {
         return cursor;
     }
 
+    /// The sample definitions as the build made them, on the search path.
+    void install_samples() {
+        files.search_path = {"D:\\"};
+        for (const auto& [name, bytes] : test::read_tree(BUILT_SAMPLES)) files.write("D:\\" + name, bytes);
+    }
+
     test::Drives drives;
     test::Machine machine{drives};
     host::Files& files = machine.files;

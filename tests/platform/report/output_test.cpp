@@ -16,8 +16,7 @@ constexpr const char* payment = "SPD*1.0*ACC:SK3112000000198742637541*AM:2214.62
 struct Outputs : ReportTest {
     /// The sample invoice as the build made it, over a document with these many lines.
     void print_invoice(Output& output, int lines = 4) {
-        files.search_path = {"D:\\"};
-        for (const auto& [name, bytes] : test::read_tree(BUILT_SAMPLES)) files.write("D:\\" + name, bytes);
+        install_samples();
         lay_out(read_definition(session, "faktura"), invoice_lines(lines), "", output);
     }
 
@@ -149,7 +148,8 @@ TEST_F(Outputs, InvoiceInXpsOpensInMupdf) {
 
 TEST_F(Outputs, ListingInPdfHasGroupTotalsAcrossPageBreaks) {
     const auto pdf = pdf_output(files, "dennik.pdf");
-    lay_out(test::journal_listing(), test::fill_journal(session, 2, 40), "", *pdf);
+    install_samples();
+    lay_out(read_definition(session, "dennik"), test::fill_journal(session, 2, 40), "", *pdf);
     pdf->finish();
 
     EXPECT_THAT(
