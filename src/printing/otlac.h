@@ -2,6 +2,7 @@
 
 #include "platform/report/definition.h"
 #include "platform/runtime/runtime.h"
+#include "printing/print_room.h"
 #include "printing/report_properties.h"
 
 namespace virmo::report {
@@ -157,6 +158,7 @@ private:
     void print_prepared();
     std::unique_ptr<report::Output> start_job(report::PrinterSettings settings, bool ask);
     void preview_with_listener();
+    std::optional<ReportWindows::Area> preview_area() const;
     void preview_plainly();
     void open_form_on_rows(std::string_view form, const std::vector<Value>& arguments);
     bool prepare_for(const std::string& failure, const std::string& caption);

@@ -2,7 +2,7 @@
 
 namespace virmo::printing {
 
-std::unique_ptr<report::Output> ReportWindows::preview(const std::string&, StartJob) {
+std::unique_ptr<report::Output> ReportWindows::preview(const std::string&, StartJob, std::optional<Area>) {
     fail(Errc::unsupported, "A program without windows cannot show a preview");
 }
 

@@ -16,6 +16,15 @@ public:
         int width = 0;
         int height = 0;
     };
+    /// A place in pixels, from the top left corner of the main window.
+    struct Area {
+        int left = 0;
+        int top = 0;
+        int width = 0;
+        int height = 0;
+
+        friend bool operator==(const Area&, const Area&) = default;
+    };
 
     virtual ~ReportWindows() = default;
 
@@ -24,7 +33,9 @@ public:
         return offered;
     }
     /// Finishing the output shows the pages. Printing from the preview is offered when `start_job` is set.
-    virtual std::unique_ptr<report::Output> preview(const std::string& caption, StartJob start_job);
+    /// Without an area the window takes a size of its own.
+    virtual std::unique_ptr<report::Output> preview(const std::string& caption, StartJob start_job,
+                                                    std::optional<Area> area = {});
     /// Returns when the designer is closed.
     virtual void design(db::Session& session, const std::string& path);
 

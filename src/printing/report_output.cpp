@@ -148,8 +148,19 @@ void otlac::preview_with_listener() {
     for (const auto& [name, value] : placement) runtime_.variables.set(name, value);
 
     vmreport listener(runtime_);
-    const auto preview = windows.preview(fmt::format("Náhľad [{}]", text::lower(cpopisrepo)), {});
+    const auto preview =
+        windows.preview(fmt::format("Náhľad [{}]", text::lower(cpopisrepo)), {}, preview_area());
     listener.run(listener.read(cskreport), printed_rows(), condition(), *preview);
+}
+
+/// The preview covers the main window, as the globals that a host may change say; nothing without one.
+std::optional<ReportWindows::Area> otlac::preview_area() const {
+    const expr::Variables& variables = runtime_.variables;
+    const auto pixels = [&](std::string_view name) {
+        return static_cast<int>(variables.number(name).rounded(0).to_integer());
+    };
+    if (pixels("prwheight") <= 0) return {};
+    return ReportWindows::Area{pixels("prwleft"), pixels("prwtop"), pixels("prwwidth"), pixels("prwheight")};
 }
 
 void otlac::preview_plainly() {

@@ -16,9 +16,12 @@ struct ScriptedWindows final : ReportWindows {
         ++questions;
         return cancels ? std::nullopt : std::optional(offered);
     }
-    std::unique_ptr<report::Output> preview(const std::string& caption, StartJob) override {
+    std::unique_ptr<report::Output> preview(const std::string& caption, StartJob,
+                                            std::optional<Area> area) override {
+        areas.push_back(area);
         return std::make_unique<KeptJob>(previews, Job{caption});
     }
+    Extent main_window_size() override { return main_window; }
     /// Adds "+" to the heading.
     void design(db::Session& session, const std::string& path) override {
         designed = host::path::name(path);
@@ -31,6 +34,8 @@ struct ScriptedWindows final : ReportWindows {
     int questions = 0;
     bool cancels = false;
     std::vector<Job> previews;
+    std::vector<std::optional<Area>> areas;
+    Extent main_window;
     std::string designed;
     std::function<void()> after_design;
 };
@@ -517,6 +522,19 @@ TEST_F(Reports, LabelsAreTranslatedInEachOfTheThreeWays) {
     EXPECT_EQ(windows->previews.back().target, "Náhľad [zoznam faktúr]");
     EXPECT_THAT(windows->previews.back().texts, Contains("List"));
     EXPECT_EQ(heading_of("UKVAL\\ZOZNAM"), "Zoznam");
+}
+
+TEST_F(Reports, PreviewUnderTheListenerCoversTheMainWindow) {
+    list({{"rpbh9", true}});
+    define("ZOZNAM");
+    otlac service(runtime, &form);
+
+    service.tlpreview();
+    windows->main_window = {1024, 700};
+    service.tlpreview();
+
+    EXPECT_THAT(windows->areas, ElementsAre(std::nullopt, ReportWindows::Area{0, 0, 1024, 700}));
+    EXPECT_EQ(pc.variables.number("prwzoom"), 5);
 }
 
 TEST_F(Reports, QuotesInALabelDoNotBecomeCode) {

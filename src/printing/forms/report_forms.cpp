@@ -23,8 +23,17 @@ public:
         return report::choose_printer(offered);
     }
 
-    std::unique_ptr<report::Output> preview(const std::string& caption, StartJob start_job) override {
-        return report::preview_output({.caption = caption, .start_printing = std::move(start_job)});
+    std::unique_ptr<report::Output> preview(const std::string& caption, StartJob start_job,
+                                            std::optional<Area> area) override {
+        std::optional<report::ScreenArea> place;
+        if (area) {
+            const gui::MainWindow* main = gui::MainWindow::of(runtime_);
+            const QPoint origin = main != nullptr ? main->geometry().topLeft() : QPoint();
+            place = report::ScreenArea{origin.x() + area->left, origin.y() + area->top, area->width,
+                                       area->height};
+        }
+        return report::preview_output(
+            {.caption = caption, .start_printing = std::move(start_job), .area = place});
     }
 
     void design(db::Session& session, const std::string& path) override { report::design(session, path); }

@@ -48,6 +48,7 @@ public:
         toolbar_->addSeparator();
         if (options.start_printing) add_command("Tlačiť", QKeySequence::Print, [this] { print(); });
         add_command("Zavrieť", {}, [this] { accept(); });
+        if (const auto& area = options.area) setGeometry(area->left, area->top, area->width, area->height);
         refresh();
         desk_->setFocus();
     }
