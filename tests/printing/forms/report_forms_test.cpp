@@ -77,8 +77,7 @@ TEST_F(ReportForms, SelectionOffersTheGroupAndWorksOnTheOpenersFilteredRows) {
 }
 
 TEST_F(ReportForms, InvoiceFromTheDocumentObjectIsMailedAsPdf) {
-    const std::string source = test::read_file(test::source_file("examples/reports/faktura.report"));
-    report::write_definition(session, report::parse_source(source), "FAKTURA");
+    for (const auto& [name, bytes] : test::read_tree(SAMPLE_REPORTS)) files.write(name, bytes);
     pc.oapp.deklarpublic("firmaini");
     udajefaktury document(runtime);
     document.set({{"faktura", "20250042"},
