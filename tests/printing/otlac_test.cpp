@@ -324,7 +324,7 @@ TEST_F(Reports, XpsPrinterMeansAFileOnTheClient) {
 
     service.tlac();
 
-    const auto written = files.list_files(service.cxpsdir, "??????????.xps");
+    const auto written = files.list_files("C:\\XPSPRINT", "??????????.xps");
     ASSERT_THAT(written, SizeIs(1));
     EXPECT_THAT(test::output_of({"mutool", "draw", "-F", "txt", "-o", "-", files.native(written[0].path)}),
                 HasSubstr("Došlé faktúry"));

@@ -14,6 +14,17 @@ bool has_drive(std::string_view path) {
     return path.size() >= 2 && path[1] == ':' && text::is_identifier(path.substr(0, 1));
 }
 
+/// How a remote desktop reaches its client's drives. The client of this machine is the machine itself.
+constexpr std::string_view client_prefix = "\\\\tsclient\\";
+
+/// `\\tsclient\c` followed by nothing or by a backslash.
+bool is_client_drive(std::string_view path) {
+    const std::size_t letter = client_prefix.size();
+    const auto is_letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    return text::starts_ignoring_case(path, client_prefix) && path.size() > letter &&
+           is_letter(path[letter]) && (path.size() == letter + 1 || path[letter + 1] == '\\');
+}
+
 /// The entry of a directory that has this name in any case; the name as given when there is none.
 std::string entry_path(FileSystem& system, const std::string& directory, const std::string& name) {
     std::string exact = directory + '/' + name;
@@ -46,7 +57,11 @@ std::string Files::default_drives_directory() {
 std::string Files::full(std::string_view path) const {
     std::string rest = text::replace_all(text::trim_view(path), "/", "\\");
     std::string drive = current_directory_.substr(0, 2);
-    if (has_drive(rest)) {
+    if (is_client_drive(rest)) {
+        drive = text::upper(rest.substr(client_prefix.size(), 1)) + ':';
+        rest.erase(0, client_prefix.size() + 1);
+        if (rest.empty()) rest = "\\";
+    } else if (has_drive(rest)) {
         drive = text::upper(rest.substr(0, 2));
         rest.erase(0, 2);
     }

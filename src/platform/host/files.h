@@ -15,8 +15,8 @@ struct DirectoryEntry : FileStatus {
 ///
 /// `C:` is the machine's root. Every other drive is the entry of its lower-case letter in the drives
 /// directory, where an entry `c` overrides the root. Names are looked up without regard to case; a new file
-/// gets the spelling it was given. A path that is not full starts at the current directory. Failures are
-/// `Error`s.
+/// gets the spelling it was given. A path that is not full starts at the current directory. The drives of a
+/// remote desktop's client, `\\tsclient\c`, are this machine's own. Failures are `Error`s.
 class Files : Pinned {
 public:
     /// Both directories are the machine's own paths.

@@ -48,6 +48,9 @@ protected:
 TEST_F(Workstation, PathsLeadOntoTheirDriveAndNeverOffIt) {
     EXPECT_EQ(files.full("a/../b/."), R"(C:\VIRMO\b)");
     EXPECT_EQ(files.full("d:x"), R"(D:\x)");
+    EXPECT_EQ(files.full(R"(\\TSCLIENT\d\xpsprint\..\x)"), R"(D:\x)");
+    EXPECT_EQ(files.full(R"(\\tsclient\c)"), R"(C:\)");
+    EXPECT_EQ(files.full(R"(\\tsclient\cd\x)"), R"(C:\tsclient\cd\x)");
     EXPECT_EQ(files.native(R"(D:\..\..\x)"), drives / "d/x");
     EXPECT_EQ(files.from_native(drives / "d/x"), R"(D:\x)");
     EXPECT_EQ(files.from_native("/etc"), std::nullopt);
