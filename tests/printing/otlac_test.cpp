@@ -158,6 +158,18 @@ TEST_F(Reports, NameNeverLeadsOutOfTheReportFolders) {
     EXPECT_EQ(test::read_tree(installation.drives / "c/TAJNE"), before);
 }
 
+TEST_F(Reports, ModifiedCopiesLieInTheFolderOfTheRegionAndTheCurrency) {
+    const std::tuple<const char*, const char*, const char*> cases[] = {{"SK", "EUR", "MYREPORTS"},
+                                                                       {"SK", "SKK", "USERREPO"},
+                                                                       {"CZ", "EUR", "USERREPO"},
+                                                                       {"CZ", "CZK", "USERREPO"}};
+    for (const auto& [region, currency, folder] : cases) {
+        pc.variables.set("e_region", region);
+        pc.variables.set("e_mena", currency);
+        EXPECT_EQ(otlac(runtime, &form).cadrmodirepo, folder) << region << currency;
+    }
+}
+
 // The data.
 
 TEST_F(Reports, RecipesGiveTheirRowsOrSayWhyNot) {
