@@ -83,9 +83,18 @@ void otlac::decide_printer() {
 }
 
 void otlac::print_prepared() {
-    const bool ask =
-        lciprompt || cwinprintername.empty() || !runtime_.service<PrintRoom>().switch_to(cwinprintername);
-    if (ltlacdos) return tlacasciidos();
+    PrintRoom& room = runtime_.service<PrintRoom>();
+    const bool ask = lciprompt || cwinprintername.empty() || !room.switch_to(cwinprintername);
+    if (ltlacdos) {
+        // The text goes past the driver to the current printer, which the dialog chooses.
+        if (ask) {
+            const auto chosen =
+                room.windows->choose_printer(room.current().value_or(report::PrinterSettings()));
+            if (!chosen) return;
+            room.set_current(*chosen);
+        }
+        return tlacasciidos();
+    }
 
     if (ltlactmpreport) {
         upravfrxtmp();

@@ -457,9 +457,25 @@ TEST_F(Reports, TextModeGoesRawInPiecesUpToTheBell) {
     service.tlac();
     EXPECT_THAT(pc.dialogs.texts(), ElementsAre("Neexistuje výstupná zostava"));
 
+    windows->questions = 0;
     define("D_ZOZNAM", "Text");
     service.tlac();
     EXPECT_THAT(text::join(printed(), ""), ContainsRegex("Text\\s+F2\\s+F3\\s+F1"));
+    EXPECT_EQ(std::exchange(windows->questions, 0), 1);
+
+    pc.variables.set("e_potaz", false);
+    pc.variables.set("e_prdefa", "ihly");
+    service.tlac();
+    EXPECT_EQ(jobs.back().target, "ihly");
+    EXPECT_EQ(windows->questions, 0);
+    jobs.clear();
+
+    pc.variables.set("e_potaz", true);
+    windows->cancels = true;
+    service.tlac();
+    EXPECT_THAT(jobs, IsEmpty());
+    windows->cancels = false;
+    pc.variables.release("e_potaz");
 
     form.set_property("pfilter", ".F.");
     service.tlac();
