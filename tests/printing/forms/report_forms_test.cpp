@@ -104,6 +104,8 @@ TEST_F(ReportForms, TextModeFormShowsWhatItThenPrints) {
     define("D_ZOZNAM", "Došlé faktúry");
     list();
     form.set_property("pfilter", "stav = 'N'");
+    pc.variables.set("e_potaz", false);
+    pc.variables.set("e_prdefa", "ihly");
     otlac service(runtime, &form);
     service.ltlacdos = true;
 
@@ -116,6 +118,7 @@ TEST_F(ReportForms, TextModeFormShowsWhatItThenPrints) {
     service.tlac();
 
     ASSERT_THAT(jobs, SizeIs(1));
+    EXPECT_EQ(jobs[0].target, "ihly");
     EXPECT_THAT(text::join(jobs[0].texts, ""), HasSubstr("Do\x9al\xe9"));
 }
 
