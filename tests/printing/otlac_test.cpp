@@ -328,6 +328,22 @@ TEST_F(Reports, SettingsDecideThePrinterAndTheDialog) {
     EXPECT_THAT(jobs, IsEmpty());
 }
 
+TEST_F(Reports, LabelsUnderTheListenerPrintAcrossAfterTheDialog) {
+    define("ZOZNAM.LBX", "", "cislo", "columns=3");
+    list({{"reporttype", "L"}, {"rpbh9", true}});
+
+    otlac(runtime, &form).tlac();
+
+    EXPECT_EQ(windows->questions, 1);
+    ASSERT_THAT(jobs, SizeIs(1));
+    const std::vector<report::Mark>& marks = jobs[0].first_page.marks;
+    ASSERT_THAT(marks, SizeIs(3));
+    EXPECT_EQ(marks[0].box.y, marks[2].box.y);
+    EXPECT_LT(marks[0].box.x, marks[1].box.x);
+    EXPECT_LT(marks[1].box.x, marks[2].box.x);
+    EXPECT_THAT(jobs[0].texts, ElementsAre("F2", "F3", "F1"));
+}
+
 TEST_F(Reports, XpsPrinterMeansAFileOnTheClient) {
     define("ZOZNAM", "Došlé faktúry");
     list();
