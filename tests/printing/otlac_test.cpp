@@ -22,6 +22,7 @@ struct ScriptedWindows final : ReportWindows {
         return std::make_unique<KeptJob>(previews, Job{caption});
     }
     Extent main_window_size() override { return main_window; }
+    bool is_top_level(const runtime::Form&) override { return top_level; }
     /// Adds "+" to the heading.
     void design(db::Session& session, const std::string& path) override {
         designed = host::path::name(path);
@@ -36,6 +37,7 @@ struct ScriptedWindows final : ReportWindows {
     std::vector<Job> previews;
     std::vector<std::optional<Area>> areas;
     Extent main_window;
+    bool top_level = false;
     std::string designed;
     std::function<void()> after_design;
 };
@@ -566,6 +568,21 @@ TEST_F(Reports, LabelsAreTranslatedInEachOfTheThreeWays) {
     EXPECT_EQ(windows->previews.back().target, "Náhľad [zoznam faktúr]");
     EXPECT_THAT(windows->previews.back().texts, Contains("List"));
     EXPECT_EQ(heading_of("UKVAL\\ZOZNAM"), "Zoznam");
+}
+
+TEST_F(Reports, PreviewFromATopLevelFormAloneHasAHolder) {
+    define("ZOZNAM");
+    list();
+    int holders = 0;
+    runtime.define_form("e_previw", [&](Arguments) { return ++holders; });
+    otlac service(runtime, &form);
+
+    service.tlpreview();
+    windows->top_level = true;
+    service.tlpreview();
+
+    EXPECT_EQ(holders, 1);
+    EXPECT_THAT(windows->previews, SizeIs(2));
 }
 
 TEST_F(Reports, PreviewUnderTheListenerCoversTheMainWindow) {
