@@ -1,6 +1,6 @@
 // A company's life in small, on the library alone: install it, write a row through the table opener, back it
-// up, check the marker, lose the row and get it back. Run it in an empty directory, which becomes the
-// installation directory; the backup goes into its sub-directory ZALOHA.
+// up, check the marker, lose the row and get it back. The current directory is the installation directory;
+// the company goes into its sub-directory PRIKLAD and the backup into ZALOHA.
 
 #include "backup/marker.h"
 #include "backup/zalohy.h"
@@ -57,12 +57,15 @@ int main() try {
 
     const std::string installation = runtime.files.current_directory();
     if (!companydata::o_instalaciafirmy(runtime).instaluj("PRIKLAD")) return 1;
-    runtime.files.change_directory("PRIKLAD");
+    runtime.files.change_directory(host::path::join(installation, "PRIKLAD"));
 
     db::Cursor& partner = frame::require_dbf(runtime, "partner");
-    partner.append({{"partner", "0001"}, {"nazov", "Potraviny Kriváň, s.r.o."}});
-    partner.commit();
-    fmt::print("  {} partner in the company\n", partners(runtime));
+    if (!partner.find("partner", "0001")) {
+        partner.append({{"partner", "0001"}, {"nazov", "Potraviny Kriváň, s.r.o."}});
+        partner.commit();
+    }
+    const std::int64_t before = partners(runtime);
+    fmt::print("  partners in the company: {}\n", before);
 
     const std::string target = host::path::join(installation, "ZALOHA\\PRIKLAD");
     if (!back_up(runtime, target)) return 1;
@@ -71,12 +74,11 @@ int main() try {
     db::Cursor& reopened = frame::require_dbf(runtime, "partner");
     reopened.erase_all();
     reopened.commit();
-    fmt::print("  {} partners after a mistake\n", partners(runtime));
+    fmt::print("  after a mistake: {}\n", partners(runtime));
 
-    runtime.session().close_all();
     if (!restore(runtime, target)) return 1;
-    fmt::print("  {} partner after the restore\n", partners(runtime));
-    return partners(runtime) == 1 ? 0 : 1;
+    fmt::print("  after the restore: {}\n", partners(runtime));
+    return partners(runtime) == before ? 0 : 1;
 } catch (const std::exception& error) {
     std::cerr << error.what() << '\n';
     return 1;
