@@ -43,7 +43,6 @@ bool restore(runtime::Runtime& runtime, const std::string& source) {
     // The question that the marker would raise has nobody to answer it here; take what it says instead.
     engine.lzakkontzal = true;
     engine.lcipak = marker->datpak;
-    engine.lbackup = marker->datbac;
     engine.lzip = marker->datzip == "Y" || marker->datcry == "Y";
     return engine.obnovadat();
 }
