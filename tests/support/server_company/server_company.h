@@ -13,8 +13,13 @@ namespace virmo::test {
 ///     company.enter(pc);
 class ServerCompany {
 public:
-    /// Only the tables of the modules with these letters are made; all without any.
-    explicit ServerCompany(Installation& installation, Company company = {}, std::string_view modules = "U");
+    /// Who makes the database: the suite's SQL engine alone, or the installer as the administration does.
+    enum class Maker { sql_engine, installer };
+
+    /// Only the tables of the modules with these letters are made; all without any. The installer makes
+    /// those of every module.
+    explicit ServerCompany(Installation& installation, Company company = {}, std::string_view modules = "U",
+                           Maker maker = Maker::sql_engine);
 
     /// As `AppWorkstation::enter`, with the two connections of the log-in.
     void enter(AppWorkstation& pc);
@@ -25,9 +30,11 @@ public:
     SqlServer server;
     const Company company;
     /// The test's own connection: a colleague.
-    odbc::Connection& database = server.create_database(company.key);
+    odbc::Connection& database;
 
 private:
+    odbc::Connection& make_database(Installation& installation, Maker maker);
+
     Workstation administrator_;
     int handle_;
 };

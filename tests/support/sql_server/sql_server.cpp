@@ -64,9 +64,13 @@ odbc::Login SqlServer::login(const std::string& database) {
 }
 
 odbc::Connection& SqlServer::create_database(const std::string& database) {
-    const odbc::Login to_it = login(database);
+    login(database);
     odbc::Connection(login_).create_database(database);
-    return *connections_.emplace_back(std::make_unique<odbc::Connection>(to_it));
+    return connect(database);
+}
+
+odbc::Connection& SqlServer::connect(const std::string& database) {
+    return *connections_.emplace_back(std::make_unique<odbc::Connection>(login(database)));
 }
 
 void SqlServer::refuse(const std::string& text, int spared) {

@@ -23,6 +23,8 @@ public:
     odbc::Login login(const std::string& database = {});
     /// A new database, and a connection to it that lives as long as the server.
     odbc::Connection& create_database(const std::string& database);
+    /// A connection that lives as long as the server, to a database that exists.
+    odbc::Connection& connect(const std::string& database);
 
     // Only a simulated server does the rest: see NEEDS_SIMULATED_SERVER. A fault strikes every statement
     // whose line in `statements` holds `text`, once a connection has run `spared` of them.
