@@ -127,9 +127,9 @@ protected:
                 stored("pdph", vat_fields)};
     }
 
-    /// Computes the statements of the period in the company's tables.
-    Statements compute_statements(AppWorkstation& workstation) {
-        if (server) open_statements_on_server(workstation);
+    /// Computes the statements of the period in the company's tables, or in those of another connection.
+    Statements compute_statements(AppWorkstation& workstation, std::optional<int> handle = {}) {
+        if (server) open_statements_on_server(workstation, handle.value_or(workstation.oapp.sqlhndl));
         accounting::vyp_vykazy statements(workstation.runtime);
         EXPECT_TRUE(statements.vyp_komplet()) << PrintToString(workstation.dialogs.texts());
         Statements figures{amounts(workstation, "vysled", "riadok, ks"),
@@ -140,16 +140,16 @@ protected:
 
     /// On the server the statement form opens the journal's view and the statements of layout N itself: the
     /// computation takes the aliases that are open as they are.
-    static void open_statements_on_server(AppWorkstation& workstation) {
+    static void open_statements_on_server(AppWorkstation& workstation, int handle) {
         for (const auto& [alias, table] : {std::pair("dennik", "dennik"),
                                            {"vysled", "n_vysled"},
                                            {"rozvaha", "n_rozv"},
                                            {"cashflow", "cashflow"}}) {
             workstation.session.adopt(
-                alias, suite::open_server_cursor(workstation.runtime,
-                                                 {.handle = workstation.oapp.sqlhndl,
-                                                  .table = table,
-                                                  .select = fmt::format("SELECT * FROM {}", table)}));
+                alias,
+                suite::open_server_cursor(
+                    workstation.runtime,
+                    {.handle = handle, .table = table, .select = fmt::format("SELECT * FROM {}", table)}));
         }
     }
 
@@ -274,6 +274,20 @@ protected:
                 *suite::open_server_cursor(pc.runtime, {.handle = handle, .select = select}));
         };
         return {rows("doklady", documents_fields), rows("pdennik", journal_fields), rows("pdph", vat_fields)};
+    }
+
+    /// The statements computed in the archive of the closed year.
+    Statements archived_statements(AppWorkstation& workstation) {
+        workstation.session.close_all();
+        if (!server) {
+            workstation.files.change_directory(archive_directory);
+            workstation.session.open_container("ucty");
+            return compute_statements(workstation);
+        }
+        auto& connections = workstation.runtime.service<odbc::Connections>();
+        const int handle = connections.open(server->server.login(archive_database));
+        const Finally disconnect([&] { connections.close(handle); });
+        return compute_statements(workstation, handle);
     }
 
     // What the steps share.
@@ -441,6 +455,7 @@ TEST_P(CompanyLife, FromInstallToClosingTheBooksAgreeToTheCent) {
     EXPECT_EQ(compute_statements(next_day), before);
     EXPECT_THAT(archives(next_day), ElementsAre(on_server() ? "FIRMA_U25|2025" : "UCT2512|12/2025"));
     EXPECT_EQ(numbering(next_day, "OF01")->cndokcislo, "OF250002");
+    EXPECT_EQ(archived_statements(next_day), before);
     EXPECT_THAT(next_day.dialogs.texts(), IsEmpty());
 }
 
