@@ -106,6 +106,7 @@ protected:
             return true;
         });
         ASSERT_TRUE(workstation.oapp.login());
+        // The working period: the year of the company's accounting, up to today.
         workstation.oapp.uobd_zackon();
     }
 
@@ -122,6 +123,7 @@ protected:
         bank = post_bank_statement(form);
     }
 
+    /// What a colleague finds in the books now.
     Books books() {
         return {stored("doklady", documents_fields), stored("pdennik", journal_fields),
                 stored("pdph", vat_fields)};
@@ -134,7 +136,8 @@ protected:
         EXPECT_TRUE(statements.vyp_komplet()) << PrintToString(workstation.dialogs.texts());
         Statements figures{amounts(workstation, "vysled", "riadok, ks"),
                            amounts(workstation, "rozvaha", "riadok, ks_br, ks_kor, ks")};
-        for (const char* alias : {"vysled", "rozvaha", "cashflow", "pden"}) workstation.session.close(alias);
+        for (const char* alias : {"vysled", "rozvaha", "cashflow", "pden", "dennik"})
+            workstation.session.close(alias);
         return figures;
     }
 
@@ -195,15 +198,18 @@ protected:
         return test::run(test::unattended(QRABVOL_PATH, installation.drives));
     }
 
-    /// Loses the bank statement's journal rows and spoils the register.
+    /// Loses the bank statement's journal rows, adds a stray one, and spoils the register.
     void damage() {
         if (server) {
             server->database.execute("DELETE FROM pdennik WHERE pdoklad = ?", {bank});
+            server->database.execute(
+                "INSERT INTO pdennik (pdoklad, ucet, ma_dat, primkey) VALUES ('X', '999', 5, 77)");
             server->database.execute("UPDATE doklady SET doklad = 'XXXXXXXX', partner = ''");
             return;
         }
         pc.session.close_all();
         pc.open("pdennik").erase_all(db::where("pdoklad", bank));
+        pc.open("pdennik").append({{"pdoklad", "X"}, {"ucet", "999"}, {"ma_dat", 5}, {"primkey", 77}});
         pc.session.close_all();
         // Every byte of the register's rows, its header spared.
         const std::string path = pc.files.native("doklady.dbf");
@@ -435,7 +441,7 @@ TEST_P(CompanyLife, FromInstallToClosingTheBooksAgreeToTheCent) {
     EXPECT_EQ(backed_up_books(), posted);
 
     damage();
-    ASSERT_THAT(stored("pdennik", "pdoklad"), SizeIs(6));
+    ASSERT_THAT(stored("pdennik", "pdoklad"), SizeIs(7));
     ASSERT_TRUE(restore()) << PrintToString(pc.dialogs.texts());
     EXPECT_EQ(books(), posted);
 
