@@ -92,10 +92,12 @@ protected:
         write_company_settings();
     }
 
-    /// Logs the accountant in through the application object; the log-in form enters the company.
+    /// Logs the accountant in through the application object; the log-in form enters the company and writes
+    /// the session record.
     void log_in(AppWorkstation& workstation) {
         workstation.runtime.define_form("e_login", [&](Arguments) {
             server ? server->enter(workstation) : workstation.enter();
+            workstation.oapp.prihlasuser();
             workstation.variables.set("koniec", true);
             workstation.runtime.screen.end_events();
             return true;
