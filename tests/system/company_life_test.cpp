@@ -193,9 +193,9 @@ protected:
         return test::output_of({"pdftotext", "-layout", pc.files.native("C:\\TEMP\\faktura.pdf"), "-"});
     }
 
-    /// Runs the automatic-backup program as the scheduler starts it.
+    /// Runs the automatic-backup program as the scheduler starts it, while the accountant still has the books
+    /// open.
     test::Outcome back_up() {
-        pc.session.close_all();
         test::write_settings(installation.drives, {"e_zaut = 'FIRMA'", "e_zdisk = 'D'"});
         return test::run(test::unattended(QRABVOL_PATH, installation.drives));
     }
