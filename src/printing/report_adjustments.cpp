@@ -82,7 +82,7 @@ void translate_labels(db::Cursor& definition,
 
 /// A label's text, with its quotes, as an expression. Quotes inside it must not end the text.
 std::string as_argument(const std::string& quoted) {
-    const std::string line = text::join(text::lines(quoted), "");
+    std::string line = text::join(text::lines(quoted), "");
     if (expr::parse_literal(line)) return line;
     const bool has_quotes = line.size() > 1 && line.starts_with('"') && line.ends_with('"');
     return expr::literal(has_quotes ? line.substr(1, line.size() - 2) : line);
