@@ -1,6 +1,7 @@
 // A document is stored whole or not at all, whatever colleagues and the machine do.
 
 #include <csignal>
+#include <fstream>
 #include <list>
 #include <random>
 
@@ -37,15 +38,27 @@ TEST_F(WholeDocuments, EightWorkstationsLoseNoneAndShareNoNumber) {
         test::NumberedInvoiceForm form(own);
         // Clocks that lie within a few milliseconds of each other make the keys clash often.
         std::mt19937 random(me);
+        int refused = 0;
         for (int saved = 0, attempt = 0; saved < each; ++attempt) {
             own.clock.set(own.clock.now());
             own.clock.sleep(host::Milliseconds(random() % 60));
-            saved += form.issue(fmt::format("{}-{}", me, attempt), 100 + saved);
+            const bool is_saved = form.issue(fmt::format("{}-{}", me, attempt), 100 + saved);
+            saved += is_saved;
+            refused += !is_saved;
         }
+        std::ofstream(installation / fmt::format("refused{}", me)) << refused;
     };
     std::list<test::Child> children;
     for (int me = 0; me < processes; ++me) children.emplace_back([&, me] { work(me); });
     for (test::Child& child : children) ASSERT_EQ(child.wait(), 0);
+    int refused = 0;
+    for (int me = 0; me < processes; ++me) {
+        int count = 0;
+        std::ifstream(installation / fmt::format("refused{}", me)) >> count;
+        refused += count;
+    }
+    // Clashing keys were refused, and left nothing behind.
+    EXPECT_GT(refused, 0);
 
     const auto counts = row_counts();
     EXPECT_THAT(counts, AllOf(SizeIs(processes * each), Each(Pair(_, "1 3 1"))));
