@@ -49,7 +49,7 @@ void autcis::zapiscisla() {
     own_.reset();
 }
 
-void autcis::zrusblok(bool vymaz) {
+void autcis::zrusblok(std::optional<Value> vymaz) {
     if (!own_) return;
 
     const db::AreaGuard area(runtime_.session());

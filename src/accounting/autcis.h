@@ -26,8 +26,9 @@ public:
     /// Once the saved record is committed and others can see it: deletes the reservation and stores the
     /// proposed numbers as the template's last ones.
     void zapiscisla();
-    /// On cancel: frees the reservation for the next record of its type, or with `vymaz` deletes it.
-    void zrusblok(bool vymaz = false);
+    /// On cancel: frees the reservation for the next record of its type. Given `vymaz`, whatever its value
+    /// (false too), it deletes it instead.
+    void zrusblok(std::optional<Value> vymaz = {});
     /// Whether the document register has an invoice of this number.
     bool zisticiexist(std::string_view cfaktury);
 

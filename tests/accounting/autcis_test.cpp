@@ -163,6 +163,9 @@ TEST_P(Numbering, HeldNumbersAreSkippedAndFreedOnesTakenOver) {
     for (Entry* entry : {&mine, &theirs, &third}) entry->zapiscisla();
     EXPECT_THAT(lines_of(colleague.open("autcisl"), "doklad"), ElementsAre("DF250001"));
     EXPECT_EQ(mine.next(), "OF250005");
+    // An argument deletes, whatever it says.
+    other_type.zrusblok(false);
+    EXPECT_THAT(lines_of(colleague.open("autcisl"), "doklad"), ElementsAre("OF250005"));
 }
 
 TEST_P(Numbering, AReservationOfAnotherMaskDoesNotHideAHeldNumber) {
