@@ -75,18 +75,32 @@ std::vector<std::string> Connection::primary_key(std::string_view table) {
     return names;
 }
 
-Transaction::Transaction(Connection& connection) : connection_(connection) {
-    if (connection.in_transaction_) fail(Errc::transaction, "The connection is already in a transaction");
+Transaction::Transaction(Connection& connection)
+    : connection_(connection), is_inner_(connection.in_transaction_) {
+    if (is_inner_) return;
     set_autocommit(*connection.handle_, SQL_AUTOCOMMIT_OFF);
     connection.in_transaction_ = true;
+    connection.is_doomed_ = false;
 }
 
 Transaction::~Transaction() {
+    if (is_inner_) {
+        if (open_) connection_.is_doomed_ = true;
+        return;
+    }
     if (open_) attempt([this] { end(false); });
-    connection_.in_transaction_ = false;
+    connection_.in_transaction_ = connection_.is_doomed_ = false;
 }
 
 void Transaction::commit() {
+    if (is_inner_) {
+        open_ = false;
+        return;
+    }
+    if (connection_.is_doomed_) {
+        end(false);
+        fail(Errc::transaction, "A part of the transaction failed, so none of it was kept");
+    }
     end(true);
 }
 

@@ -56,10 +56,13 @@ private:
     std::unique_ptr<Handle> environment_;
     std::unique_ptr<Handle> handle_;
     bool in_transaction_ = false;
+    /// An inner transaction ended without its commit, so the outer one must not keep anything.
+    bool is_doomed_ = false;
 };
 
-/// A transaction on the server, rolled back unless it is committed. Beginning one inside another is a
-/// `transaction` error.
+/// A transaction on the server, rolled back unless it is committed. One begun inside another on the same
+/// connection becomes part of it: its commit keeps nothing yet, and ending without it makes the commit of the
+/// outer one a `transaction` error, after which everything is rolled back.
 class [[nodiscard]] Transaction : Pinned {
 public:
     explicit Transaction(Connection& connection);
@@ -71,6 +74,7 @@ private:
     void end(bool keep);
 
     Connection& connection_;
+    bool is_inner_;
     bool open_ = true;
 };
 

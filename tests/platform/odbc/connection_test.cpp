@@ -155,6 +155,28 @@ TEST_F(Odbc, TransactionIsRolledBackUnlessCommitted) {
                 ElementsAre(Tuple{1}, Tuple{3}));
 }
 
+TEST_F(Odbc, TransactionWithinAnotherIsPartOfIt) {
+    firma.execute("CREATE TABLE t (n INTEGER)");
+    const auto outer = [&](bool inner_commits, bool outer_commits) {
+        Transaction transaction(firma);
+        firma.execute("INSERT INTO t VALUES (1)");
+        {
+            Transaction inner(firma);
+            firma.execute("INSERT INTO t VALUES (2)");
+            if (inner_commits) inner.commit();
+        }
+        if (outer_commits) transaction.commit();
+    };
+    outer(true, false);
+    EXPECT_FAILS(outer(false, true), Errc::transaction, "none of it");
+    EXPECT_EQ(firma.scalar("SELECT COUNT(*) FROM t"), Value(0));
+
+    outer(true, true);
+    firma.execute("INSERT INTO t VALUES (3)");
+    EXPECT_THAT(Connection(server.login("FIRMA")).query("SELECT n FROM t ORDER BY n").rows,
+                ElementsAre(Tuple{1}, Tuple{2}, Tuple{3}));
+}
+
 TEST_F(Odbc, RefusedLoginDoesNotRepeatThePassword) {
     Login login = server.login("FIRMA");
     login.password = "zlé;heslo";
