@@ -153,6 +153,15 @@ private:
         std::set<std::int64_t> keys;
     };
 
+    /// A row of the change history, as it is known when its record was stored.
+    struct HistoryRow {
+        std::string table;
+        Value key;
+        std::string changes;
+        std::string description;
+        std::string reasons;
+    };
+
     db::Session& session() const { return runtime_.session(); }
     bool on_server() const;
     bool on_server(const db::Cursor& cursor) const;
@@ -167,6 +176,8 @@ private:
     void take_back_set(const std::vector<std::string>& stored);
     void add_to_set(const std::string& alias);
     void prepare_history(const std::string& alias);
+    std::optional<HistoryRow> history_row() const;
+    void write_history(const HistoryRow& row);
 
     std::vector<db::RecordNumber> replaced_rows(const db::Cursor& journal,
                                                 const std::vector<db::Row>& lines) const;
@@ -183,6 +194,8 @@ private:
     std::set<std::string, text::NameLess> posted_tables_;
     /// Kept until the transaction is over, because reporting it may wait for a person.
     std::optional<Error> history_failure_;
+    /// On the server the history is written over another connection, so only once the set is final.
+    std::optional<std::vector<HistoryRow>> waiting_history_;
     WrittenLines written_lines_;
     /// The document whose VAT book row is begun and has not been given its record yet.
     std::optional<std::string> begun_vat_row_;

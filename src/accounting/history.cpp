@@ -71,10 +71,18 @@ std::string data::zistihistzmeny(std::string_view calias) {
 }
 
 void data::zapishistzmeny() {
+    if (const std::optional<HistoryRow> row = history_row()) write_history(*row);
+}
+
+/// The row about the save under way; nothing without a history table or a row whose key it can take.
+std::optional<data::HistoryRow> data::history_row() const {
     const std::string table = text::trim(cdbfhistory);
     const std::optional<Value> key = table.empty() ? std::nullopt : key_value(session(), cklhodnota);
-    if (!key) return;
+    if (!key) return {};
+    return HistoryRow{table, *key, ctextzmeny, cpopiszmeny, cdovodyzmeny};
+}
 
+void data::write_history(const HistoryRow& row) {
     const frame::AppProperties& app = frame::oapp_or_defaults(runtime_);
     if (app.lsql) {
         attempt([&] {
@@ -82,20 +90,22 @@ void data::zapishistzmeny() {
                 .execute(
                     fmt::format("INSERT INTO {} ([datum], [username], [kluc], [zmeny], [popis], [dovody]) "
                                 "VALUES (GETDATE(), ?, ?, ?, ?, ?)",
-                                odbc::identifier(table)),
-                    {app.cusername, *key, text::trim(ctextzmeny), text::trim(cpopiszmeny),
-                     text::trim(cdovodyzmeny)});
+                                odbc::identifier(row.table)),
+                    {app.cusername, row.key, text::trim(row.changes), text::trim(row.description),
+                     text::trim(row.reasons)});
         });
         return;
     }
 
     db::Cursor& history =
-        frame::require_dbf(runtime_, table, {.buffering = db::Buffering::none, .select = false});
-    db::Values row{
-        {"datum", runtime_.clock.now()}, {"username", app.cusername}, {"kluc", *key}, {"zmeny", ctextzmeny}};
-    if (history.has("popis", Type::text)) row.set("popis", cpopiszmeny);
-    if (history.has("dovody", Type::text)) row.set("dovody", cdovodyzmeny);
-    history.append(row);
+        frame::require_dbf(runtime_, row.table, {.buffering = db::Buffering::none, .select = false});
+    db::Values values{{"datum", runtime_.clock.now()},
+                      {"username", app.cusername},
+                      {"kluc", row.key},
+                      {"zmeny", row.changes}};
+    if (history.has("popis", Type::text)) values.set("popis", row.description);
+    if (history.has("dovody", Type::text)) values.set("dovody", row.reasons);
+    history.append(values);
 }
 
 bool data::zapisid_update(std::string_view calias) {

@@ -9,6 +9,7 @@
 #include "frame/helpers.h"
 #include "frame/startapp.h"
 #include "platform/db/transaction.h"
+#include "platform/odbc/connection.h"
 #include "suite/sql_engine.h"
 
 namespace virmo::accounting {
@@ -77,6 +78,10 @@ void data::store(const std::string& alias) {
     commit(cursor);
 
     if (text::is_blank(ctextzmeny) && text::is_blank(cpopiszmeny)) return;
+    if (waiting_history_) {
+        if (auto row = history_row()) waiting_history_->push_back(std::move(*row));
+        return;
+    }
     try {
         zapishistzmeny();
     } catch (const Error& error) {
@@ -99,6 +104,8 @@ void data::commit(db::Cursor& cursor) {
 
 /// What follows a save that is final. Nothing that fails here makes it less so.
 void data::announce(const std::vector<std::string>& stored) {
+    const std::vector<HistoryRow> history =
+        std::exchange(waiting_history_, {}).value_or(std::vector<HistoryRow>{});
     if (stored.empty()) return;
     for (const std::string& alias : stored) {
         if (!on_server(session()[alias])) {
@@ -109,6 +116,7 @@ void data::announce(const std::vector<std::string>& stored) {
         }
     }
     if (form.lcipridaj && form.zapiscislo) runtime_.guarded(form.zapiscislo);
+    for (const HistoryRow& row : history) write_history(row);
     if (const auto failure = std::exchange(history_failure_, {})) runtime_.report(*failure);
     runtime_.dialogs.notice("Dáta boli uložené ");
 }
@@ -159,11 +167,18 @@ bool data::ulozsada() {
     std::string in_hand;
     try {
         db::Transaction transaction(session());
+        // On the server too a document is stored whole: a refused journal row takes its register row back.
+        std::optional<odbc::Transaction> on_the_server;
+        if (on_server()) {
+            on_the_server.emplace(suite::sql_connection(runtime_, frame::oapp_or_defaults(runtime_).sqlhndl));
+            waiting_history_.emplace();
+        }
         for (const std::string& alias : open_aliases(czoznamdbf)) {
             if (!takes_part(alias)) continue;
             store(in_hand = alias);
             stored.push_back(alias);
         }
+        if (on_the_server) on_the_server->commit();
         transaction.commit();
     } catch (const Error& error) {
         lvysltransaction = false;
@@ -176,19 +191,17 @@ bool data::ulozsada() {
     return true;
 }
 
-/// After the rollback: discards what is still buffered, and settles what the rollback did not reach.
+/// After the rollback: discards what is still buffered, and fetches again what held rows that were taken
+/// back.
 void data::take_back_set(const std::vector<std::string>& stored) {
     history_failure_.reset();
+    waiting_history_.reset();
     for (const std::string& alias : open_aliases(czoznamdbf)) attempt([&] { session()[alias].revert(); });
 
     for (const std::string& alias : stored) {
         db::Cursor& cursor = session()[alias];
-        if (cursor.kind() == db::CursorKind::view) attempt([&] { cursor.requery(); });
+        if (cursor.kind() == db::CursorKind::view || on_server(cursor)) attempt([&] { cursor.requery(); });
     }
-    // The server keeps what it took, so the record's numbers are in use.
-    const bool is_kept =
-        std::ranges::any_of(stored, [this](const std::string& alias) { return on_server(session()[alias]); });
-    if (is_kept && form.lcipridaj && form.zapiscislo) runtime_.guarded(form.zapiscislo);
 }
 
 void data::spatsada() {

@@ -194,22 +194,32 @@ TEST_F(Books, RefusedSetLeavesNoTraceAndHoldsNoLockWhileTheUserReads) {
     EXPECT_EQ(form.engine.form.cid_update, "");
 }
 
-TEST_F(ServerBooks, DocumentThatTheServerKeptOfAFailedSetUsesUpItsNumber) {
+TEST_F(ServerBooks, RefusedSetKeepsNothingOnTheServerEither) {
     NEEDS_SIMULATED_SERVER();
     test::InvoiceForm form(pc);
+    HistoryForm history(pc.runtime);
     int numbered = 0;
     form.engine.form.zapiscislo = [&] { ++numbered; };
     form.enter("A");
     company->server.refuse("INSERT INTO [pdennik]");
 
     EXPECT_FALSE(form.save());
-    EXPECT_EQ(numbered, 1);
+    EXPECT_EQ(numbered, 0);
+    EXPECT_THAT(stored("hist_dokl", "kluc"), IsEmpty());
+    for (const char* table : {"doklady", "pdennik", "pdph"}) {
+        EXPECT_THAT(stored(table, "pdoklad"), IsEmpty()) << table;
+        // What the form's cursors show agrees with the server.
+        EXPECT_EQ(pc.session[table].record_count(), 0) << table;
+    }
 
     company->server.clear_faults();
-    form.engine.form.lcipridaj = false;
+    form.enter("A");
     EXPECT_TRUE(form.save());
+    EXPECT_EQ(numbered, 1);
     EXPECT_THAT(stored("pdennik", "ucet"), ElementsAre("311", "602", "343"));
     EXPECT_EQ(stored("pdph", "pdoklad"), Lines{"A"});
+    // One for each table of the set.
+    EXPECT_THAT(stored("hist_dokl", "kluc"), ElementsAre("A", "A", "A"));
 }
 
 TEST_F(Books, RevertAsksFirstAndTellsTheFormWhatCameOfIt) {
