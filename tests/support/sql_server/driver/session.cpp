@@ -62,7 +62,9 @@ bool Session::receive(const std::string& sql, std::span<const Value> parameters)
 }
 
 Answer Session::run(const Tokens& statement, std::span<const Value> parameters) {
-    if (!autocommit_ && !database().in_transaction()) database().run("BEGIN");
+    // Writers wait for each other, as on the server, instead of meeting in an upgrade of their locks that
+    // one of them must lose.
+    if (!autocommit_ && !database().in_transaction()) database().run("BEGIN IMMEDIATE");
 
     TokenReader tokens(statement);
     Answer answer = dispatch(tokens, parameters);
