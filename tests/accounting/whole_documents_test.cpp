@@ -15,6 +15,8 @@ using namespace testing;
 
 class WholeDocuments : public Books {
 protected:
+    explicit WholeDocuments(Home home = Home::local) : Books(home) {}
+
     /// By document key: its rows in the register, the journal and the VAT book, as "1 3 1".
     std::map<std::string, std::string> row_counts() {
         std::map<std::string, std::array<int, 3>> counts;
@@ -29,10 +31,17 @@ protected:
     }
 };
 
-TEST_F(WholeDocuments, EightWorkstationsLoseNoneAndShareNoNumber) {
+class OnBothHomes : public WholeDocuments, public testing::WithParamInterface<Home> {
+protected:
+    OnBothHomes() : WholeDocuments(GetParam()) {}
+};
+ON_BOTH_HOMES(OnBothHomes);
+
+TEST_P(OnBothHomes, EightWorkstationsLoseNoneAndShareNoNumber) {
     constexpr int processes = 8, each = 200;
     const auto work = [&](int me) {
-        test::AppWorkstation own = installation.at_company();
+        test::AppWorkstation own = installation.workstation();
+        enter(own);
         own.session.storage.patience = std::chrono::seconds(60);
         own.runtime.error_handler = [](const Error& error) { throw std::runtime_error(error.what()); };
         test::NumberedInvoiceForm form(own);
