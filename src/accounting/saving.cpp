@@ -7,6 +7,7 @@
 
 #include "accounting/data.h"
 #include "frame/helpers.h"
+#include "frame/server_road.h"
 #include "frame/startapp.h"
 #include "platform/db/transaction.h"
 #include "platform/odbc/connection.h"
@@ -170,7 +171,8 @@ bool data::ulozsada() {
         // On the server too a document is stored whole: a refused journal row takes its register row back.
         std::optional<odbc::Transaction> on_the_server;
         if (on_server()) {
-            on_the_server.emplace(suite::sql_connection(runtime_, frame::oapp_or_defaults(runtime_).sqlhndl));
+            const std::optional<int> tables = frame::company_connection(runtime_);
+            if (tables) on_the_server.emplace(suite::sql_connection(runtime_, *tables));
             waiting_history_.emplace();
         }
         for (const std::string& alias : open_aliases(czoznamdbf)) {
