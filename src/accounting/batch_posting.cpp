@@ -5,7 +5,10 @@
 
 #include "accounting/data.h"
 #include "frame/opendbf.h"
+#include "frame/server_road.h"
 #include "platform/db/transaction.h"
+#include "platform/odbc/connection.h"
+#include "suite/sql_engine.h"
 
 namespace virmo::accounting {
 namespace {
@@ -62,9 +65,13 @@ public:
         for (db::Cursor* table : tables_) table->set_buffering(db::Buffering::optimistic_table);
     }
     ~BatchWriter() {
+        // What a rolled-back server transaction had taken is gone from the server, though not from the
+        // cursors.
+        const bool is_taken_back = server_ != nullptr && !is_committed_;
         for (db::Cursor* table : tables_) {
-            attempt([table] {
+            attempt([&] {
                 table->revert();
+                if (is_taken_back) table->requery();
                 table->set_buffering(db::Buffering::optimistic_row);
             });
         }
@@ -94,12 +101,18 @@ public:
         }
     }
 
-    void commit() {
+    /// `server` is the connection of the tables of a company on SQL Server, null for one in a directory.
+    void commit(odbc::Connection* server) {
+        server_ = server;
         db::Transaction transaction(journal_.session());
+        std::optional<odbc::Transaction> on_the_server;
+        if (server != nullptr) on_the_server.emplace(*server);
         for (db::Cursor* table : tables_) {
             table->commit(table == stock_documents_ ? db::Conflicts::override : db::Conflicts::fail);
         }
+        if (on_the_server) on_the_server->commit();
         transaction.commit();
+        is_committed_ = true;
     }
 
 private:
@@ -125,6 +138,8 @@ private:
     std::vector<db::Cursor*> tables_;
     std::string type_;
     std::int64_t next_key_ = 0;
+    odbc::Connection* server_ = nullptr;
+    bool is_committed_ = false;
 };
 
 }  // namespace
@@ -148,9 +163,10 @@ bool data::vytvordenine() {
     runtime::Progress unseen;
     runtime::Progress& progress = form.progress != nullptr ? *form.progress : unseen;
     progress.start(std::ssize(batch));
+    const std::optional<int> server = on_server() ? frame::company_connection(runtime_) : std::nullopt;
     return attempt([&] {
         writer.post(batch, lsumvydaj, first_of_new_keys(*journal, 2 * std::ssize(batch)), progress);
-        writer.commit();
+        writer.commit(server ? &suite::sql_connection(runtime_, *server) : nullptr);
     });
 }
 

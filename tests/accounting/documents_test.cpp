@@ -293,6 +293,28 @@ TEST_P(Batches, StockDocumentsAreSummarisedInBalanceAndMarkedPosted) {
     EXPECT_FALSE(pc.session["skl_dokl"].has_changes());
 }
 
+TEST_P(Batches, RefusedLineTakesTheWholeBatchBack) {
+    const auto post = [&] {
+        prescribe({{"A", "V", 1}, {"B", "P", 3}});
+        EXPECT_FALSE(engine.vytvordenine());
+    };
+    if (company) {
+        NEEDS_SIMULATED_SERVER();
+        company->server.refuse("INSERT INTO [pdennik]", 1);
+        post();
+    } else {
+        // A colleague holds the journal until this workstation gives up waiting to write it.
+        test::AppWorkstation colleague = installation.at_company();
+        colleague.open("pdennik").lock_table();
+        pc.session.storage.patience = host::Milliseconds(50);
+        post();
+    }
+
+    EXPECT_THAT(stored("doklady", "pdoklad"), IsEmpty());
+    EXPECT_THAT(journal(), IsEmpty());
+    for (const char* table : {"doklady", "pdennik"}) EXPECT_EQ(pc.session[table].record_count(), 0) << table;
+}
+
 TEST_P(Batches, NeedTheirCursorAndBothTables) {
     EXPECT_TRUE(engine.vytvordenine());
     EXPECT_EQ(pc.dialogs.notices.back(), "Chýba tabuľka predpisov !");
