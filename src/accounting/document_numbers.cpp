@@ -112,8 +112,8 @@ private:
 
 /// For a pattern whose escape character is "!".
 std::string literally(std::string text) {
-    for (const std::string special : {"!", "%", "_", "["})
-        text = text::replace_all(text, special, "!" + special);
+    for (const std::string_view special : {"!", "%", "_", "["})
+        text = text::replace_all(text, special, fmt::format("!{}", special));
     return text;
 }
 

@@ -62,7 +62,7 @@ Decimal highest_counter(const db::Cursor& numbered, const std::string& field, co
 std::string next_key(const db::Row& settings, const db::Cursor& numbered, const std::string& field,
                      const NumberMask& mask) {
     const std::string last = settings.trimmed("pospkey");
-    const std::string key =
+    std::string key =
         last.empty() ? mask.number(highest_counter(numbered, field, mask) + 1) : mask.after(last);
     if (std::cmp_greater(text::length(key), numbered.schema()[field].width)) {
         fail(Errc::text_does_not_fit, "The key {} does not fit the field {}", key, field);
