@@ -56,6 +56,7 @@ bool autcis::freed_numbers_are_used() {
 /// The newest reservation need not have the highest number: it may be of another mask, or follow a clash.
 void autcis::step_over_held(const Series& series, const std::vector<db::Row>& held) {
     std::vector<std::string> taken;
+    taken.reserve(held.size());
     for (const db::Row& row : held) taken.push_back(text::trim(reserved_number(series, row)));
     const auto is_taken = [&] { return std::ranges::count(taken, text::trim(this->*series.result)) > 0; };
 
@@ -74,7 +75,7 @@ std::string autcis::reserved_form(const Series& series) {
 
 std::string autcis::reserved_number(const Series& series, const db::Row& reservation) {
     if (!reservation.has(series.reserved)) return {};
-    const std::string stored = text::trim_right(reservation.text(series.reserved));
+    std::string stored = text::trim_right(reservation.text(series.reserved));
     if (!stored.starts_with(counter_mark)) return stored;
     return mask_of(series).number(Decimal::leading(stored.substr(counter_mark.size())));
 }

@@ -133,7 +133,7 @@ public:
     // Upkeep.
 
     /// Packs the tables of a comma list, by default `czoznampakdbf`.
-    void pakuj(std::optional<std::string> aliases = {});
+    void pakuj(const std::optional<std::string>& aliases = {});
     /// Removes a table's deleted rows for good. One that cannot be had alone is listed in `paktable` instead,
     /// unless the application works on an archive. An open alias is opened anew; a view is left alone.
     void paktable(std::string_view calias);

@@ -56,7 +56,7 @@ std::vector<std::string_view> dependents_of(std::string_view documents, bool sin
 
 }  // namespace
 
-void data::pakuj(std::optional<std::string> aliases) {
+void data::pakuj(const std::optional<std::string>& aliases) {
     const std::vector<std::string> tables = text::list_items(aliases.value_or(czoznampakdbf));
     if (form.progress != nullptr) form.progress->start(std::ssize(tables));
     for (const std::string& alias : tables) {

@@ -45,6 +45,7 @@ public:
     /// By account and cost centre.
     std::vector<Group> groups() const {
         std::vector<Group> sorted;
+        sorted.reserve(groups_.size());
         for (const auto& [key, group] : groups_) sorted.push_back(group);
         std::ranges::sort(sorted, {},
                           [](const Group& group) { return std::tie(group.ucet, group.stredisko); });

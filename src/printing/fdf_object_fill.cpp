@@ -46,7 +46,8 @@ std::string fill_from_object(const FdfFill& fill, const FdfTemplate& form, const
     std::string text = form.main;
     for (const std::string& property : ofdf.names()) {
         const std::string key = fmt::format(")/T ({})", field_name(fill, property));
-        text = text::replace_all(text, key, fill.escapes.escape(field_value(fill, ofdf, property)) + key);
+        text =
+            text::replace_all(text, key, fill.escapes.escape(field_value(fill, ofdf, property)).append(key));
     }
     text = text::replace_all(text, "/V ()/T (print)", fmt::format("/V ({})/T (print)", printed_note));
     return text::replace_all(text, fmt::format("({})", fdf_print_note), fmt::format("({})", generated_note));

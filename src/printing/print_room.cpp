@@ -2,6 +2,8 @@
 
 namespace virmo::printing {
 
+// The job is taken by value because the windows that show a preview keep it.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 std::unique_ptr<report::Output> ReportWindows::preview(const std::string&, StartJob, std::optional<Area>) {
     fail(Errc::unsupported, "A program without windows cannot show a preview");
 }

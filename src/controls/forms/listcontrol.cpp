@@ -128,6 +128,7 @@ bool listcontrol::list_rows(bool refit) {
     items_.rowCount() == 0 ? static_cast<void>(rows.top()) : rows.go_or_top(rows.record());
 
     std::vector<int> widths;
+    widths.reserve(header().count());
     for (int column = 0; column < header().count(); ++column) widths.push_back(header().sectionSize(column));
 
     const bool hides = !lzobrneukazovat && rows.has("neukazovat", Type::logical);

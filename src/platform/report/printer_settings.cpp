@@ -42,7 +42,7 @@ PrinterSettings::PrinterSettings(std::string_view text) {
 
 std::string PrinterSettings::text() const {
     std::string text;
-    for (const auto& [name, value] : settings_) text += name + '=' + value + "\r\n";
+    for (const auto& [name, value] : settings_) text.append(name).append("=").append(value).append("\r\n");
     return text;
 }
 
