@@ -7,6 +7,7 @@
 #include "platform/report/forms/preview.h"
 #include "platform/report/forms/print_dialog.h"
 #include "printing/forms/e_dostlac.h"
+#include "printing/forms/e_expexcel.h"
 #include "printing/forms/e_prehlad.h"
 #include "printing/forms/e_repoexpnew.h"
 #include "printing/forms/e_reposa.h"
@@ -93,6 +94,7 @@ void register_report_forms(runtime::Runtime& runtime) {
     gui::define_form<e_dostlac>(runtime, "e_dostlac");
     gui::define_form<e_previw>(runtime, "e_previw");
     gui::define_form<e_prehlad>(runtime, "e_prehlad");
+    gui::define_form<e_expexcel>(runtime, "e_expexcel");
 }
 
 }  // namespace virmo::printing

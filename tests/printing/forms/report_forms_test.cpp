@@ -1,5 +1,6 @@
 #include "printing/forms/report_forms.h"
 
+#include <QComboBox>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTableView>
@@ -97,6 +98,23 @@ TEST_F(ReportForms, InvoiceFromTheDocumentObjectIsMailedAsPdf) {
     EXPECT_THAT(pc.programs.started,
                 ElementsAre(IsSupersetOf(Texts{"xdg-email", files.native("f42.pdf"), "durco@example.sk"})));
     EXPECT_THAT(pc.dialogs.texts(), ElementsAre(HasSubstr("nepodarilo odoslať")));
+}
+
+TEST_F(ReportForms, SpreadsheetExportWritesTheReportsRowsInTheChosenKind) {
+    list({{"typdat", 2}, {"cielalias", "tl"}, {"zdrojalias", "faktury"}});
+    form.set_property("pfilter", "stav = 'A'");
+    otlac service(runtime, &form);
+
+    in_next_window([&](QWidget& exporter) {
+        test::screenshot(exporter, "e_expexcel");
+        exporter.findChild<QComboBox*>()->setCurrentText("CSV");
+        click(exporter, "Exportovať");
+    });
+    service.exportexcel();
+
+    EXPECT_EQ(files.read("tl.csv"), "F2;A\r\nF1;A");
+    EXPECT_THAT(pc.dialogs.texts(), ElementsAre("Export bol ukončený..."));
+    EXPECT_EQ(form.property("calias"), Value("faktury"));
 }
 
 TEST_F(ReportForms, TextModeFormShowsWhatItThenPrints) {
