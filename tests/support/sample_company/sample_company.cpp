@@ -199,8 +199,17 @@ void install_sample_company(runtime::Runtime& runtime, std::string_view key, std
         fail(Errc::write_failed, "Company {} was not installed", key);
     const host::DirectoryGuard in_company(runtime.files, key);
     fill_sample_company(runtime, rows);
-    runtime.files.write("FIRMA.INI", CodePage::windows().encode("f_nazov = 'Liptovský veľkosklad, s.r.o.'\r\n"
-                                                                "f_sidlo = 'Liptovský Mikuláš'\r\n"));
+    // What its invoices say of it.
+    runtime.files.write("FIRMA.INI",
+                        CodePage::windows().encode("f_nazov = 'Liptovský veľkosklad, s.r.o.'\r\n"
+                                                   "f_ulica = 'Priemyselná'\r\n"
+                                                   "f_cdomu = '12'\r\n"
+                                                   "f_psc = '031 01'\r\n"
+                                                   "f_sidlo = 'Liptovský Mikuláš'\r\n"
+                                                   "f_ico = '36412345'\r\n"
+                                                   "f_dic = '2020412345'\r\n"
+                                                   "f_icdph = 'SK2020412345'\r\n"
+                                                   "f_iban1 = 'SK31 1100 0000 0029 4512 3456'\r\n"));
 }
 
 }  // namespace virmo::test
