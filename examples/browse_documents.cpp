@@ -1,6 +1,7 @@
 // Logs in to the sample company and browses its issued invoices: a view, a tree of cost centres, document
-// types or customers, conditions, and a chart of the rows that pass them. Run it in the installation's
-// directory (`make example` lays one down first); the user is jana, without a password.
+// types or customers, conditions, and a chart of the rows that pass them. Its print button offers the
+// current invoice and the journal listing. Run it in the installation's directory (`make example` lays one
+// down first, with the sample reports in its ZOSTAVY); the user is jana, without a password.
 
 #include <QApplication>
 #include <filesystem>
@@ -9,9 +10,13 @@
 #include "controls/forms/frm_vysled.h"
 #include "controls/forms/graf.h"
 #include "frame/forms/forms.h"
+#include "frame/opendbf.h"
 #include "frame/startapp.h"
 #include "platform/gui/main_window.h"
 #include "platform/gui/start.h"
+#include "printing/forms/report_forms.h"
+#include "printing/udajefaktury.h"
+#include "suite/definition.h"
 
 using namespace virmo;
 
@@ -58,7 +63,47 @@ private:
     }
 };
 
-/// A browse form of the suite, as one is written: it only sets the properties of `frm_vysled`.
+/// The report list of this program, in the installation directory. A suite's installation has its own; this
+/// one is written at every start.
+std::string report_list(const runtime::Runtime& runtime) {
+    return host::path::join(runtime.variables.text("e_cesta"), "ucetrepo");
+}
+
+void write_report_list(runtime::Runtime& runtime) {
+    db::Session& session = runtime.session();
+    db::Cursor& reports = session.create_cursor("reports", suite::definition("ucetrepo").fields);
+    // The journal of the whole year, by account: the invoices' conditions are not the journal's.
+    reports.append({{"skupina", "P"},
+                    {"text", "Účtovný denník podľa účtov"},
+                    {"report1", "DENNIK"},
+                    {"typdat", 3},
+                    {"cielalias", "dennik"},
+                    {"programsql",
+                     "SELECT j.ucet, d.datum, d.doklad, j.nazov, j.ma_dat, j.dal"
+                     " FROM pdennik j JOIN doklady d ON j.pdoklad = d.pdoklad ORDER BY j.ucet, d.datum"},
+                    {"prem1", "nadpis='Účtovný denník'"},
+                    {"lnotwhere", true}});
+    reports.append({{"skupina", "P"},
+                    {"text", "Faktúra"},
+                    {"report1", "FAKTURA"},
+                    {"typdat", 4},
+                    {"cielalias", "riadky"},
+                    {"programfox", "oform.pripravfakturu"}});
+    reports.copy_to(report_list(runtime));
+    session.close("reports");
+}
+
+/// A partner's registration and VAT numbers, those that it has.
+std::string identification(const db::Cursor& partner) {
+    std::vector<std::string> numbers;
+    for (const char* field : {"ico", "ic_dph"}) {
+        if (const std::string number = partner.trimmed(field); !number.empty()) numbers.push_back(number);
+    }
+    return text::join(numbers, " / ");
+}
+
+/// A browse form of the suite, as one is written: it sets the properties of `frm_vysled`, and has the data
+/// method of its invoice.
 class Invoices : public controls::frm_vysled {
 public:
     explicit Invoices(runtime::Runtime& runtime) : frm_vysled(runtime, "vydfakt") {
@@ -68,19 +113,79 @@ public:
         defapodm = "O,N,C,T,f,p";
         grddefapolia = "faktura,datum,partner,nazov,cena,ucet_pr";
         grddefavelkost = "75,85,60,210,90,90";
-        // The reports come later: a report list named here turns the print button on.
-        crepodaba = "";
+        crepodaba = report_list(runtime);
         tlbbrowser.add(cmdgraf, "graf.bmp", "Graf tržieb");
         cmdgraf.on_click = [this] { do_graf(); };
+        expose_method("pripravfakturu", [this](Arguments arguments) {
+            pripravfakturu(arguments.size() > 1 ? arguments[1].text() : calias);
+            return Value(true);
+        });
     }
 
     suite::cmdcommandbutton cmdgraf;  ///< the chart of the rows shown
 
 private:
+    bool load() override {
+        if (!frm_vysled::load()) return false;
+        for (const char* alias : {"pdennik", "doklady", "partner", "skl_dokl", "skl_poh", "druh_skl"}) {
+            frame::require_dbf(runtime(), alias, {.select = false});
+        }
+        return true;
+    }
+
     void do_graf() {
         activatefilter();
         auto chart = std::make_unique<SalesChart>(runtime(), pfilter);
         chart->run_modal();
+    }
+
+    /// Fills `fa` from the current invoice of `alias`, with its lines from the delivery note in `riadky`.
+    void pripravfakturu(const std::string& alias) {
+        const db::Row invoice = session()[alias].row();
+        const std::string number = invoice.trimmed("faktura");
+        printing::udajefaktury document(runtime(), this);
+        document.set({{"mena", "EUR"},
+                      {"faktura", number},
+                      {"doklad", invoice.trimmed("doklad")},
+                      {"pdoklad", invoice.value("pdoklad")},
+                      {"vsymbol", number},
+                      {"ksymbol", "0308"},
+                      {"datvyst", invoice.value("datum")},
+                      {"datzdpln", invoice.value("datum")},
+                      {"datsplat", invoice.value("dat_splat")},
+                      {"dph2", runtime().variables.number("dph2").to_integer()},
+                      {"cena_2", invoice.number("cena") - invoice.number("dan23")},
+                      {"dan_2", invoice.value("dan23")},
+                      {"cenabezdph", invoice.number("cena") - invoice.number("dan23")},
+                      {"cenasdph", invoice.value("cena")},
+                      {"b_iban", runtime().variables.text("f_iban1")},
+                      {"vystavil", frame::oapp_or_defaults(runtime()).cuzivatel},
+                      {"cursorname", "riadky"}});
+
+        db::Cursor& partners = session()["partner"];
+        if (partners.find("partner", invoice.value("partner"))) {
+            document.set({{"partner", partners.trimmed("partner")},
+                          {"prnazov", partners.trimmed("nazov")},
+                          {"pradresa", partners.trimmed("ulica")},
+                          {"prmesto", partners.trimmed("mesto")},
+                          {"prpsc", partners.trimmed("psc")},
+                          {"prstat", partners.trimmed("stat") == "SK" ? "Slovenská republika" : ""},
+                          {"prident", identification(partners)}});
+        }
+
+        db::Cursor& lines = document.vytvorcursorfa();
+        db::Cursor& notes = session()["skl_dokl"];
+        if (notes.find("faktura", number)) {
+            db::Cursor& cards = session()["druh_skl"];
+            for (const db::Row& item :
+                 session()["skl_poh"].collect(db::where("id_dl", notes.value("id_dl")))) {
+                const bool has_card = cards.find("skl_cislo", item.value("skl_cislo"));
+                lines.append({{"druh", has_card ? cards.trimmed("nazov") : item.trimmed("skl_cislo")},
+                              {"mnozstvo", item.value("mnozstvo")},
+                              {"jcena", item.number("pr_cena").rounded(2)}});
+            }
+        }
+        document.prevoddopublic();
     }
 };
 
@@ -101,7 +206,11 @@ int run() {
     frame::startapp oapp(runtime);
     frame::register_forms(runtime, true);
     controls::register_browse_forms(runtime);
+    printing::register_report_forms(runtime);
     if (!oapp.login()) return 0;
+    // The company's directory is current now, and the installation keeps the reports.
+    runtime.files.search_path.push_back(host::path::join(runtime.variables.text("e_cesta"), "ZOSTAVY"));
+    write_report_list(runtime);
 
     Invoices invoices(runtime);
     if (!invoices.start()) return 1;
