@@ -63,16 +63,17 @@ private:
     }
 };
 
-/// The report list of this program, in the installation directory. A suite's installation has its own; this
-/// one is written at every start.
+/// Where this program keeps its report list: in the installation directory.
 std::string report_list(const runtime::Runtime& runtime) {
     return host::path::join(runtime.variables.text("e_cesta"), "ucetrepo");
 }
 
+/// Writes the report list anew; a suite's installation comes with its own.
 void write_report_list(runtime::Runtime& runtime) {
     db::Session& session = runtime.session();
     db::Cursor& reports = session.create_cursor("reports", suite::definition("ucetrepo").fields);
-    // The journal of the whole year, by account: the invoices' conditions are not the journal's.
+    // A stored query: the journal of the whole year, by account. The invoices' conditions are not the
+    // journal's.
     reports.append({{"skupina", "P"},
                     {"text", "Účtovný denník podľa účtov"},
                     {"report1", "DENNIK"},
@@ -83,6 +84,7 @@ void write_report_list(runtime::Runtime& runtime) {
                      " FROM pdennik j JOIN doklady d ON j.pdoklad = d.pdoklad ORDER BY j.ucet, d.datum"},
                     {"prem1", "nadpis='Účtovný denník'"},
                     {"lnotwhere", true}});
+    // A data method of the browse form, which the report selection reaches as its member `oform`.
     reports.append({{"skupina", "P"},
                     {"text", "Faktúra"},
                     {"report1", "FAKTURA"},
