@@ -90,7 +90,9 @@ public:
     /// Lists a remote directory or pattern, by default the start directory, and gives the number of entries.
     /// 0 with `lafiles` untouched on a failure, and for an empty directory, whose `nerror` is 18.
     int aftpdir(std::vector<RemoteEntry>& lafiles, std::string_view lcfilespec = {});
+    /// Makes a remote directory. False when the server refuses it.
     bool ftpcreatedirectory(std::string_view path);
+    /// Deletes a remote file: false for a blank name, and the error number when the server refuses.
     FlagOrError ftpdeletefile(std::string_view lcfile);
 
     /// Connects and downloads the remote directory into `lctargetdir`; the session stays open. True only when
@@ -124,6 +126,7 @@ public:
 
     /// Dials when it must. True only when the machine is then on line through a configured modem.
     bool dial();
+    /// Ends the dial-up connection.
     void hangup();
 
     // HTTP. Each download writes `lctarget` or, when that is empty, the given name in `lcfulladr`. It shows
@@ -144,6 +147,7 @@ public:
 
     /// Whether the socket could be connected to that dotted address.
     static bool http_connectto(net::Socket& hsocket, const std::string& chostip, int nport);
+    /// Whether the socket has bytes waiting to be read.
     static bool http_isdataavailable(const net::Socket& hsocket) { return hsocket.has_data(); }
     /// The host's first IPv4 address; empty when it has none.
     static std::string http_getip(const std::string& cserver) { return net::address_of(cserver); }
@@ -156,7 +160,9 @@ public:
     static std::uint64_t chartobin(const Bytes& tcword);
     /// Of the first four bytes.
     static std::uint32_t buf2dword(const Bytes& lcbuffer);
+    /// Four bytes, little-endian.
     static Bytes num2dword(std::int64_t lnvalue);
+    /// Its low two bytes, little-endian.
     static Bytes num2word(std::int64_t lnvalue);
     /// From the tenths of microseconds since 1601, in no other time zone.
     static DateTime parsefiletime(const Bytes& lcftime);

@@ -65,19 +65,24 @@ public:
 
     // The company list and the users file: see frame/company_list.h and frame/users.h.
 
+    /// Loads the company list into the cursor `firmy`.
     db::Cursor& nacitajzoznam() { return frame::nacitajzoznam(runtime_); }
+    /// Saves the company list, from `firmy` or as one first company.
     template <typename... First>
     void zapiszoznam(const First&... company) {
         frame::zapiszoznam(runtime_, company...);
     }
+    /// Loads the users into the cursor `login`, or for one application into `aplogin`.
     template <typename... Letter>
     db::Cursor& nacitajuser(const Letter&... lenapl) {
         return frame::nacitajuser(runtime_, lencrypt, lenapl...);
     }
+    /// Saves the users, from `login` or as one first user, enciphered when `lencrypt` is set.
     template <typename... First>
     void zapisuser(const First&... user) {
         frame::zapisuser(runtime_, lencrypt, user...);
     }
+    /// Writes `uzivatel.xml` from the cursor `login`.
     void zapuserxml() { frame::zapuserxml(runtime_); }
 
 private:
@@ -119,6 +124,7 @@ private:
     InstallerHost host_;
     /// For a host that shows none.
     runtime::Progress unseen_;
+    /// The index builder of the last install, lent to the variable `oind`.
     std::shared_ptr<index> oind_;
     /// Keeps other upgrades out of the scratch directory.
     std::unique_ptr<host::File> scratch_lock_;

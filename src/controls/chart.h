@@ -18,8 +18,8 @@ struct Chart {
     int type = default_type;            ///< in the older numbering of kinds
     int elevation = 15;
     int rotation = 20;
-    int barshape = 0;
-    int gapdepth = 0;
+    int barshape = 0;  ///< shape of the bars in 3-D, kept but not drawn
+    int gapdepth = 0;  ///< depth of the gap between series in 3-D, kept but not drawn
     bool has_title = false;
     bool has_legend = true;
     std::string title;

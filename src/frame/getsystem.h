@@ -13,15 +13,21 @@ public:
     std::string cfontmessage;  ///< face of the message font, after `getsysfont`
     std::string cfontmenu;     ///< face of the menu font, after `getsysfont`
 
+    /// The name of the user logged in.
     std::string getusername() const { return facts_.user_name; }
+    /// The machine's name, without its domain, in upper case.
     std::string getcomputername() const { return facts_.computer_name; }
+    /// The print system's default printer for this user.
     std::string getdefaultprinter() const { return facts_.default_printer; }
 
+    /// Fills `cfontmessage` and `cfontmenu` with the desktop's fonts.
     void getsysfont();
     /// Red in the low byte; 0 for a colour that the desktop does not have. Index 13 is the highlight.
     int getsyscolor(int index) const;
 
+    /// The system's own directory, as a suite path; empty here, where Linux has none.
     std::string getwindir() const;
+    /// The directory of the system's libraries, as a suite path; empty here as well.
     std::string getwinsysdir() const;
     /// With its trailing backslash.
     std::string getwintempdir() const;
@@ -32,6 +38,7 @@ public:
     std::string getnativeclient() const;
     /// The list of the network's computers. This system has none: says so in a message box and gives false.
     bool getnetcomp() const;
+    /// Whether the machine is connected to a network now.
     bool isinetonline() const { return runtime_.network.state().connected; }
     /// 0 when the time zone knows no daylight saving, 1 in standard time, 2 in daylight-saving time.
     int gettimezone() const;
@@ -41,8 +48,11 @@ public:
 
     // Little-endian numbers in the structures that programs exchange.
 
+    /// Four bytes.
     static Bytes long2str(std::uint32_t number);
+    /// Of the first four bytes.
     static std::uint32_t str2long(const Bytes& bytes);
+    /// Of the first `count` bytes, up to eight.
     static std::uint64_t strtobin(const Bytes& bytes, std::size_t count);
 
 private:

@@ -44,6 +44,7 @@ private:
 
     db::Cursor& conditions() const { return session()[cdabafilter_]; }
 
+    /// The alias of the condition cursor; the opener's `cdabafilter` when it has one.
     std::string cdabafilter_ = "pompodm";
     std::list<Line> lines_;
     QGridLayout* grid_;

@@ -39,6 +39,7 @@ private:
     void store();
     bool write_file();
 
+    /// Keeps the window's place between uses.
     suite::winpos winpos_{runtime(), *this, "frmedit"};
 };
 

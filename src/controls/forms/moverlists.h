@@ -13,12 +13,15 @@ class moverlists : public QWidget {
 public:
     explicit moverlists(const host::Files& files);
 
-    QListWidget lstsource;    ///< the items on offer
-    QListWidget lstselected;  ///< the chosen ones
-    suite::cmdcommandbutton cmdadd{">"}, cmdaddall{">>"}, cmdremove{"<"}, cmdremoveall{"<<"};
+    QListWidget lstsource;                       ///< the items on offer
+    QListWidget lstselected;                     ///< the chosen ones
+    suite::cmdcommandbutton cmdadd{">"};         ///< moves the selected items on offer to the chosen
+    suite::cmdcommandbutton cmdaddall{">>"};     ///< moves all of them
+    suite::cmdcommandbutton cmdremove{"<"};      ///< moves the selected chosen items back
+    suite::cmdcommandbutton cmdremoveall{"<<"};  ///< moves all of them back
 
-    int mousex = 0;  ///< where the last press in a list was
-    int mousey = 0;
+    int mousex = 0;                            ///< where the last press in a list was, across
+    int mousey = 0;                            ///< and down
     int dragthreshold = 8;                     ///< pixels from there that begin a drag
     std::string candropicon = "DRAGMOVE.CUR";  ///< pointer of a drag over a list
     std::string nodropicon = "NODROP01.CUR";   ///< and elsewhere

@@ -27,7 +27,7 @@ private:
     void refuse(const std::string& reason);
 
     startapp& app_;
-    bool lencrypt_;
+    bool lencrypt_;  ///< the users file holds the passwords enciphered
     bool again_ = false;
     bool admitted_ = false;
     std::optional<Admission> admission_;
