@@ -6,8 +6,8 @@ namespace virmo::companydata {
 
 /// The widths of a company's codes, which may be larger than its tables' definitions say.
 struct CodeWidths {
-    int npocmiestskl =
-        6;  ///< stock card number; another value is imposed, and nothing of the cards is measured
+    /// Stock card number. A caller that presets another value imposes it, and then no card width is measured.
+    int npocmiestskl = 6;
     int npocmiestkp = 8;       ///< product class of a stock card
     int npocmiestobjcis = 20;  ///< order number of an item
     int npocmieststr = 3;      ///< cost centre
