@@ -1,21 +1,21 @@
 #include "backup/ftp_internet.h"
 
+#include "frame/getsystem.h"
+
 namespace virmo::backup {
 
+// The rule for the little-endian numbers that programs exchange is kept once, in `getsystem`.
+
 std::uint64_t ftp_internet::chartobin(const Bytes& tcword) {
-    std::string bytes = tcword.data;
-    bytes.resize(sizeof(std::uint64_t));
-    return load_le<std::uint64_t>(bytes.data());
+    return frame::getsystem::strtobin(tcword, sizeof(std::uint64_t));
 }
 
 std::uint32_t ftp_internet::buf2dword(const Bytes& lcbuffer) {
-    return static_cast<std::uint32_t>(chartobin(lcbuffer));
+    return frame::getsystem::str2long(lcbuffer);
 }
 
 Bytes ftp_internet::num2dword(std::int64_t lnvalue) {
-    Bytes bytes;
-    append_le<std::uint32_t>(bytes.data, static_cast<std::uint32_t>(lnvalue));
-    return bytes;
+    return frame::getsystem::long2str(static_cast<std::uint32_t>(lnvalue));
 }
 
 Bytes ftp_internet::num2word(std::int64_t lnvalue) {
