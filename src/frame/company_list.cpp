@@ -6,6 +6,7 @@ namespace virmo::frame {
 
 namespace {
 
+/// The alias of the company list's cursor.
 constexpr std::string_view firmy = "firmy";
 
 /// The file stores no names, so the order is its format.

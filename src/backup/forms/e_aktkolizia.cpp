@@ -9,6 +9,8 @@
 namespace virmo::backup {
 namespace {
 
+/// The update conflict dialog: shows how a received row differs from the live one and gives 2 to take it, 1
+/// to keep the live one.
 class e_aktkolizia : public gui::Form {
 public:
     explicit e_aktkolizia(runtime::Runtime& runtime) : Form(runtime, "e_aktkolizia") {
