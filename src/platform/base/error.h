@@ -11,7 +11,6 @@ namespace virmo::inline base {
 /// The runtime's error numbers. The suite's programs and stored error logs know them by value.
 enum class Errc : int {
     file_not_found = 1,
-    file_in_use = 3,
     record_out_of_range = 5,
     file_exists = 7,
     type_mismatch = 9,
@@ -21,7 +20,6 @@ enum class Errc : int {
     unknown_alias = 13,
     not_a_table = 15,
     alias_in_use = 24,
-    no_order = 26,
     numeric_overflow = 39,
     damaged_memo = 41,
     disk_full = 56,
