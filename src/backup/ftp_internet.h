@@ -90,9 +90,9 @@ public:
     /// Lists a remote directory or pattern, by default the start directory, and gives the number of entries.
     /// 0 with `lafiles` untouched on a failure, and for an empty directory, whose `nerror` is 18.
     int aftpdir(std::vector<RemoteEntry>& lafiles, std::string_view lcfilespec = {});
-    /// Makes a remote directory. False when the server refuses it.
+    /// Makes a remote directory. False without a session, or when the server refuses.
     bool ftpcreatedirectory(std::string_view path);
-    /// Deletes a remote file: false for a blank name, and the error number when the server refuses.
+    /// Deletes a remote file. False for a blank name; the error number when that fails.
     FlagOrError ftpdeletefile(std::string_view lcfile);
 
     /// Connects and downloads the remote directory into `lctargetdir`; the session stays open. True only when
