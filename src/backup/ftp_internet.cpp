@@ -79,13 +79,7 @@ net::FtpSession& ftp_internet::session() {
 
 /// Runs a step; the number of its failure goes into `nerror`.
 bool ftp_internet::succeeds(const std::function<void()>& step) {
-    try {
-        step();
-        return true;
-    } catch (const Error& error) {
-        nerror = number_of(error);
-        return false;
-    }
+    return attempt(step, [this](const Error& error) { nerror = number_of(error); });
 }
 
 void ftp_internet::ftp_fulladr() {

@@ -99,13 +99,9 @@ index::index(runtime::Runtime& runtime) : runtime_(runtime) {
 }
 
 bool index::step(const std::function<void()>& work) {
-    try {
-        work();
-        return true;
-    } catch (const Error& error) {
+    return attempt(work, [this](const Error& error) {
         ctextchyby = error.code() == Errc::access_denied ? "prístup zamietnutý" : text::lower(error.what());
-        return false;
-    }
+    });
 }
 
 db::Cursor& index::vytvorcursor() {

@@ -11,13 +11,7 @@ odbc::Connection& sql_connection(runtime::Runtime& runtime, int handle) {
 }
 
 bool sql_attempt(runtime::Runtime& runtime, const std::function<void()>& work) {
-    try {
-        work();
-        return true;
-    } catch (const Error& error) {
-        runtime.dialogs.write_line(error.what());
-        return false;
-    }
+    return attempt(work, [&runtime](const Error& error) { runtime.dialogs.write_line(error.what()); });
 }
 
 db::Cursor* vmtabsql(runtime::Runtime& runtime, std::string_view name) {

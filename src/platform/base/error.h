@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 // `base` is the vocabulary of every other folder, so its names need no prefix anywhere inside `virmo`.
 namespace virmo::inline base {
@@ -69,15 +70,23 @@ template <typename... Arguments>
     throw_error(code, format, fmt::make_format_args(arguments...));
 }
 
-/// Runs one step whose failure is to be ignored. False when it threw an `Error`.
-template <typename Step>
-bool attempt(Step&& step) {
+/// Runs one step whose failure is dealt with here: an `Error` that it throws goes to `on_failure`, and the
+/// result is false. Anything else that it throws passes on.
+template <typename Step, typename OnFailure>
+bool attempt(Step&& step, OnFailure&& on_failure) {
     try {
         step();
         return true;
-    } catch (const Error&) {
+    } catch (const Error& error) {
+        on_failure(error);
         return false;
     }
+}
+
+/// Runs one step whose failure is to be ignored. False when it threw an `Error`.
+template <typename Step>
+bool attempt(Step&& step) {
+    return attempt(std::forward<Step>(step), [](const Error&) {});
 }
 
 }  // namespace virmo::inline base

@@ -12,13 +12,9 @@ bool respond(const QObject& origin, const std::function<void()>& step) {
     for (auto* object = const_cast<QObject*>(&origin); object != nullptr; object = object->parent()) {
         if (auto* window = dynamic_cast<Responder*>(object)) return window->respond(step);
     }
-    try {
-        step();
-        return true;
-    } catch (const Error& error) {
+    return attempt(step, [](const Error& error) {
         qCritical("Error %d outside any form: %s", error.number(), error.what());
-        return false;
-    }
+    });
 }
 
 void serve_until(const std::function<bool()>& done) {

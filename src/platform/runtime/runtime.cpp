@@ -103,13 +103,7 @@ void Runtime::report(const Error& error) {
 }
 
 bool Runtime::guarded(const std::function<void()>& step) {
-    try {
-        step();
-        return true;
-    } catch (const Error& error) {
-        report(error);
-        return false;
-    }
+    return attempt(step, [this](const Error& error) { report(error); });
 }
 
 void Form::activate() {
