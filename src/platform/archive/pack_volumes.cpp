@@ -14,7 +14,8 @@ namespace {
 using cabinet::Member;
 using cabinet::Volume;
 
-constexpr int compression_level = 6;
+// A light level: it still packs smaller than gzip's default, in a fraction of the time.
+constexpr int compression_level = 3;
 /// What one thread compresses at a time.
 constexpr std::size_t batch_size = 16 * cabinet::block_size;
 /// Holds the header with the longest names and still some data.
