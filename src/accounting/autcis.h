@@ -39,14 +39,18 @@ public:
     /// Composes the next number of each series that is on; after a clash, from the highest one in use.
     void pridajcislo();
 
-    // Compose the next document, other and third number from the last one.
+    /// Composes the next document number from the last one.
     void pridajdok() { compose(Series::document); }
+    /// Composes the next other number from the last one.
     void pridajine() { compose(Series::other); }
+    /// Composes the next third number from the last one.
     void pridajoth() { compose(Series::third); }
 
-    // Make the highest such number of the documents table the last one.
+    /// Makes the highest document number in the documents table the last one.
     void najdimaxdok() { find_highest(Series::document); }
+    /// Makes the highest other number in the documents table the last one.
     void najdimaxine() { find_highest(Series::other); }
+    /// Makes the highest third number in the documents table the last one.
     void najdimaxoth() { find_highest(Series::third); }
 
 private:

@@ -38,27 +38,27 @@ struct AutcisProperties {
     Decimal ndokcislo;                        ///< its counter
 
     // The same for the other number.
-    bool ineautcis = false;
-    std::string inepred;
-    std::string ineza;
-    int inepocnul = 0;
-    bool inevpravo = false;
-    std::string cdbfine;
-    std::string poleinecislo = "inepdoklad";
-    std::string csinecislo;
-    std::string cninecislo;
-    Decimal ninecislo;
+    bool ineautcis = false;                   ///< the series is on
+    std::string inepred;                      ///< prefix
+    std::string ineza;                        ///< suffix
+    int inepocnul = 0;                        ///< digits of the counter
+    bool inevpravo = false;                   ///< aligned to the right of its field
+    std::string cdbfine;                      ///< the field that receives it
+    std::string poleinecislo = "inepdoklad";  ///< the template's field with the last number
+    std::string csinecislo;                   ///< the last number
+    std::string cninecislo;                   ///< the proposed number
+    Decimal ninecislo;                        ///< its counter
 
     // The same for the third. Without `poleothcislo` it goes on from the highest number in use.
-    bool othautcis = false;
-    std::string othpred;
-    std::string othza;
-    int othpocnul = 0;
-    bool othvpravo = false;
-    std::string cdbfoth;
-    std::string poleothcislo;
-    std::string csothcislo;
-    std::string cnothcislo;
+    bool othautcis = false;    ///< the series is on
+    std::string othpred;       ///< prefix
+    std::string othza;         ///< suffix
+    int othpocnul = 0;         ///< digits of the counter
+    bool othvpravo = false;    ///< aligned to the right of its field
+    std::string cdbfoth;       ///< the field that receives it
+    std::string poleothcislo;  ///< the template's field with the last number; empty for none
+    std::string csothcislo;    ///< the last number
+    std::string cnothcislo;    ///< the proposed number
 
     std::int64_t aktprimcislo = 0;  ///< number of the engine's reservation
     bool lnotblok = false;          ///< the last proposal took no freed reservation over

@@ -28,8 +28,8 @@ private:
     std::function<void()> doing(std::function<void()> operation);
 
     otlac service_;
-    std::string crepodaba_;
-    int variant_ = 1;
+    std::string crepodaba_;  ///< the table of the report list, the property `crepodaba`
+    int variant_ = 1;        ///< the opener's `ncisloreportu`: which variant of an entry runs
 
     QListWidget entries_;
     suite::cmdcommandbutton print_{"&Tlač", doing([this] { service_.tlac(); })};
