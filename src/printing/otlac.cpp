@@ -30,10 +30,7 @@ otlac::~otlac() {
 }
 
 bool otlac::aktivujreport(const Name& mreport, bool lenmeno) {
-    if (const runtime::Form* form = runtime_.active_form()) {
-        const std::optional<Value> variant = form->property("ncisloreportu");
-        if (variant && variant->is_number()) ncisloreportu = value_as<int>(*variant);
-    }
+    ncisloreportu = number_property(runtime_.active_form(), "ncisloreportu", ncisloreportu);
     if (mreport) {
         creport = text::upper(text::trim(*mreport));
     } else {

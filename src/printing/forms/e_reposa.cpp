@@ -36,8 +36,7 @@ void e_reposa::take_from_opener() {
     if (opener == nullptr) return;
 
     expose_member("oform", *opener);
-    const std::optional<Value> variant = opener->property("ncisloreportu");
-    if (variant && variant->is_number()) variant_ = value_as<int>(*variant);
+    variant_ = number_property(opener, "ncisloreportu", variant_);
 }
 
 bool e_reposa::init(Arguments arguments) {
