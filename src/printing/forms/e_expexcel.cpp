@@ -22,11 +22,8 @@ e_expexcel::e_expexcel(runtime::Runtime& runtime) : Form(runtime, "e_expexcel") 
 
     alias_ = text::trim(text_property(runtime.active_form(), "calias", session().current_alias()));
 
-    auto* file = new QHBoxLayout;
-    file->addWidget(&file_);
-    file->addWidget(&folder_);
     auto* rows = new QFormLayout(this);
-    rows->addRow("Súbor", file);
+    rows->addRow("Súbor", file_row(file_, folder_));
     rows->addRow("Formát", &kind_);
     rows->addRow(suite::button_row({&export_, &cancel_}));
     setMinimumWidth(480);
@@ -42,12 +39,6 @@ bool e_expexcel::init(Arguments arguments) {
 
 std::string e_expexcel::path() const {
     return text::trim(file_.value());
-}
-
-void e_expexcel::choose_folder() {
-    if (const auto folder = runtime().dialogs.choose_directory(host::path::directory(path()), caption())) {
-        file_.set_value(host::path::join(*folder, host::path::name(path())));
-    }
 }
 
 void e_expexcel::write() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/gui/form.h"
+#include "printing/forms/file_entry.h"
 #include "suite/forms/controls.h"
 
 namespace virmo::printing {
@@ -16,14 +17,13 @@ private:
     bool init(Arguments arguments) override;
 
     std::string path() const;
-    void choose_folder();
     void write();
 
     std::string alias_;
     std::string fields_;
 
     suite::txttextbox file_;
-    suite::cmdvyber folder_{[this] { choose_folder(); }};
+    suite::cmdvyber folder_{[this] { choose_folder_for(runtime(), file_, path(), caption()); }};
     suite::cbocombobox kind_;
     suite::cmdcommandbutton export_{"&Exportovať", [this] { write(); }};
     suite::cmdcommandbutton cancel_{"Zrušiť", [this] { release(); }};

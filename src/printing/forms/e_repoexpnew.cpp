@@ -14,11 +14,8 @@ e_repoexpnew::e_repoexpnew(runtime::Runtime& runtime) : Form(runtime, "e_repoexp
     setModal(true);
     export_.setDefault(true);
 
-    auto* file = new QHBoxLayout;
-    file->addWidget(&file_);
-    file->addWidget(&folder_);
     auto* rows = new QFormLayout(this);
-    rows->addRow("Súbor", file);
+    rows->addRow("Súbor", file_row(file_, folder_));
     rows->addRow("Poslať na e-mail", &address_);
     rows->addRow(suite::button_row({&export_, &cancel_}));
     setMinimumWidth(480);
@@ -45,12 +42,6 @@ bool e_repoexpnew::init(Arguments arguments) {
 std::string e_repoexpnew::path() const {
     const std::string typed = text::trim(file_.value());
     return text::equal_ignoring_case(host::path::extension(typed), "pdf") ? typed : typed + ".pdf";
-}
-
-void e_repoexpnew::choose_folder() {
-    if (const auto folder = runtime().dialogs.choose_directory(host::path::directory(path()), caption())) {
-        file_.set_value(host::path::join(*folder, host::path::name(path())));
-    }
 }
 
 void e_repoexpnew::accept_entries() {

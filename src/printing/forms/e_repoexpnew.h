@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/gui/form.h"
+#include "printing/forms/file_entry.h"
 #include "suite/forms/controls.h"
 
 namespace virmo::printing {
@@ -16,7 +17,6 @@ private:
     bool init(Arguments arguments) override;
 
     std::string path() const;
-    void choose_folder();
     void accept_entries();
     void write_and_mail();
     void mail(const std::string& address);
@@ -26,7 +26,7 @@ private:
     std::string alias_;
 
     suite::txttextbox file_;
-    suite::cmdvyber folder_{[this] { choose_folder(); }};
+    suite::cmdvyber folder_{[this] { choose_folder_for(runtime(), file_, path(), caption()); }};
     suite::txttextbox address_;
     suite::cmdcommandbutton export_{"&Exportovať", [this] { accept_entries(); }};
     suite::cmdcommandbutton cancel_{"Zrušiť", [this] { release(); }};
