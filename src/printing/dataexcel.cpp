@@ -1,10 +1,10 @@
 #include "printing/dataexcel.h"
 
 #include "frame/helpers.h"
-#include "frame/startapp.h"
 #include "platform/db/select.h"
 #include "platform/db/transaction.h"
 #include "platform/office/worksheet.h"
+#include "printing/application_type.h"
 #include "printing/table_texts.h"
 
 namespace virmo::printing {
@@ -55,7 +55,7 @@ db::Cursor& dataexcel::pripravcursor() {
     std::string statement = fmt::format("SELECT {} FROM {}", fields.empty() ? "*" : fields, alias);
 
     // The filter and the order of a payroll form are those of its list of employees.
-    if (!frame::oapp_or_defaults(runtime_).ctypapl.starts_with('M') || text::contains(alias, "m_kmen")) {
+    if (!is_payroll(runtime_) || text::contains(alias, "m_kmen")) {
         if (!text::is_blank(pfilter)) statement += " WHERE " + pfilter;
         if (!text::is_blank(corder)) statement += " ORDER BY " + corder;
     }

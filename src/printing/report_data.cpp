@@ -5,6 +5,7 @@
 #include "frame/opendbf.h"
 #include "frame/startapp.h"
 #include "platform/db/select.h"
+#include "printing/application_type.h"
 #include "printing/host_form.h"
 #include "printing/otlac.h"
 
@@ -24,10 +25,6 @@ bool is_method_name(std::string_view name) {
     const std::string extension = text::upper(host::path::extension(name));
     const std::array stored_code{"PRG", "FXP", "QPR", "QPX"};
     return !extension.empty() && std::ranges::count(stored_code, extension) == 0;
-}
-
-bool is_payroll(const runtime::Runtime& runtime) {
-    return frame::oapp_or_defaults(runtime).ctypapl.starts_with('M');
 }
 
 /// Reading a view anew would drop the changes that wait in it.
