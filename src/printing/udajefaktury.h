@@ -28,7 +28,7 @@ private:
 
     runtime::Runtime& runtime_;
     const Object* holder_;
-    std::string mena_;
+    std::string mena_;  ///< the currency, the property `mena`
 };
 
 /// The data of one printed payment order, as properties by name.

@@ -69,6 +69,7 @@ protected:
     bool load() override;
     bool init(Arguments arguments) override;
     void unload() override;
+    /// Writes the output of the chosen kind into the chosen directory.
     bool akcia() override;
 
 private:
@@ -101,7 +102,9 @@ private:
     bool hand_to_client();
 
     QRadioButton pdf_option_{"PDF"}, xml_option_{"XML"}, e_filing_option_{"eDane"};
+    /// The caption over the output directory.
     suite::lbllabel lbllabel1_{"Zvoľte adresár, do ktorého chcete vytvoriť súbor"};
+    /// The caption over the file's name.
     suite::lbllabel lbllabel3_{"Meno cieľového súboru s údajmi"};
 };
 
