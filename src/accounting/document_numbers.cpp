@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "frame/opendbf.h"
+#include "accounting/document_tables.h"
 #include "platform/db/key_range.h"
 #include "platform/db/transaction.h"
 #include "suite/number_tags.h"
@@ -128,8 +128,7 @@ DocumentNumbers::DocumentNumbers(runtime::Runtime& runtime, std::string table, s
       handle_(handle) {}
 
 db::Cursor& DocumentNumbers::local_table() const {
-    db::Cursor* open = runtime_.session().find(table_);
-    return open != nullptr ? *open : frame::require_dbf(runtime_, table_, {.select = false});
+    return open_unless_open(runtime_, table_, {.select = false});
 }
 
 std::size_t DocumentNumbers::width() const {

@@ -35,6 +35,12 @@ db::Cursor& open_for_document(runtime::Runtime& runtime, const std::string& tabl
          .parameters = {text::trim_right(key)}});
 }
 
+db::Cursor& open_unless_open(runtime::Runtime& runtime, std::string_view name,
+                             const frame::OpenOptions& options) {
+    db::Cursor* open = runtime.session().find(name);
+    return open != nullptr ? *open : frame::require_dbf(runtime, name, options);
+}
+
 db::Cursor& open_fresh(runtime::Runtime& runtime, std::string_view name, const std::string& database) {
     if (!database.empty()) runtime.session().open_container(database);
     db::Cursor* open = runtime.session().find(name);

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "frame/opendbf.h"
 #include "platform/runtime/runtime.h"
 
-/// What the operations of `data` share in their work with tables and forms.
+/// What the engines of accounting share in their work with tables and forms.
 namespace virmo::accounting {
 
 /// The rows of one document that are not deleted, whatever the cursor's order and filter.
@@ -15,6 +16,11 @@ bool go_to_document(db::Cursor& table, const std::string& key);
 /// these, read afresh.
 db::Cursor& open_for_document(runtime::Runtime& runtime, const std::string& table, const std::string& key,
                               db::Buffering buffering = db::Buffering::optimistic_row);
+
+/// The alias as it is when it is open, or else the table opened under that name. Throws when it does not
+/// open.
+db::Cursor& open_unless_open(runtime::Runtime& runtime, std::string_view name,
+                             const frame::OpenOptions& options = {});
 
 /// Opens a table, a view or a server cursor to be read. One that is open already keeps its buffering and,
 /// unless it has unsaved changes, is fetched anew. A `database` becomes the current one in a local company.

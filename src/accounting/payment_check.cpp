@@ -1,17 +1,12 @@
 // A payment against the invoice book.
 
 #include "accounting/data.h"
-#include "frame/opendbf.h"
+#include "accounting/document_tables.h"
 #include "platform/db/transaction.h"
 #include "platform/expr/picture.h"
 
 namespace virmo::accounting {
 namespace {
-
-db::Cursor& open_unless_open(runtime::Runtime& runtime, std::string_view name) {
-    db::Cursor* open = runtime.session().find(name);
-    return open != nullptr ? *open : frame::require_dbf(runtime, name);
-}
 
 /// A table buffer stays its form's to save.
 void store_row(db::Cursor& table) {
