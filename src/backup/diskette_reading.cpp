@@ -14,7 +14,7 @@ constexpr Failure reading_failed{"Disketu sa nepodarilo prečítať.", restore_c
 bool identify_diskette(zalohy& engine) {
     const std::optional<Marker> marker = read_marker(engine.runtime().files, marker_in(engine.cadrzaloha));
     if (!marker) return false;
-    engine.vldisketa = marker->datcdi;
+    engine.vldisketa = marker->datcdi.value_or(engine.vldisketa);
     engine.cidalsia = marker->datnex;
     return true;
 }
@@ -123,7 +123,7 @@ bool zalohy::kontroladisku() {
         return false;
     }
     paknn = marker->datzno.value_or(paknn);
-    vldisketa = marker->datcdi;
+    vldisketa = marker->datcdi.value_or(vldisketa);
     cidalsia = marker->datnex;
     lpovolobnovu = confirm_restore(*this, *marker);
     return true;

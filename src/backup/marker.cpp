@@ -63,15 +63,15 @@ Marker marker_of(const db::SavedVariables& saved) {
     take("datzal", marker.datzal);
     take("datcas", marker.datcas);
     take("datpak", marker.datpak);
-    take("datcdi", marker.datcdi);
     take("datnex", marker.datnex);
     take("datbac", marker.datbac);
     take("datco", marker.datco);
     take("datcry", marker.datcry);
     take("datzip", marker.datzip);
     take("datuse", marker.datuse);
-    if (saved.contains("datpno")) marker.datpno = db::saved_or(saved, "datpno", false);
-    if (saved.contains("datzno")) marker.datzno = db::saved_or(saved, "datzno", false);
+    marker.datcdi = db::saved_as<std::string>(saved, "datcdi");
+    marker.datpno = db::saved_as<bool>(saved, "datpno");
+    marker.datzno = db::saved_as<bool>(saved, "datzno");
     return marker;
 }
 

@@ -7,18 +7,18 @@ namespace virmo::backup {
 /// The file that vouches for a complete backup and says how it was made. What an older marker lacks has its
 /// default.
 struct Marker {
-    Date datzal;                 ///< day of the backup
-    std::string datcas;          ///< its time
-    bool datpak = false;         ///< it is packed
-    std::optional<bool> datpno;  ///< true in every marker but those of older versions
-    std::optional<bool> datzno;  ///< only in markers of older versions
-    std::string datcdi = "1";    ///< number of this diskette
-    bool datnex = false;         ///< another diskette follows
-    bool datbac = false;         ///< it holds the whole company directory
-    std::string datco = "Z";     ///< "Z" backup, "E" export
-    std::string datcry = "N";    ///< "Y" for a ZIP file with a password
-    std::string datzip = "N";    ///< "Y" for a ZIP file
-    std::string datuse;          ///< who made it
+    Date datzal;                        ///< day of the backup
+    std::string datcas;                 ///< its time
+    bool datpak = false;                ///< it is packed
+    std::optional<bool> datpno;         ///< true in every marker but those of older versions
+    std::optional<bool> datzno;         ///< only in markers of older versions
+    std::optional<std::string> datcdi;  ///< number of this diskette; older markers may lack it
+    bool datnex = false;                ///< another diskette follows
+    bool datbac = false;                ///< it holds the whole company directory
+    std::string datco = "Z";            ///< "Z" backup, "E" export
+    std::string datcry = "N";           ///< "Y" for a ZIP file with a password
+    std::string datzip = "N";           ///< "Y" for a ZIP file
+    std::string datuse;                 ///< who made it
 
     friend bool operator==(const Marker&, const Marker&) = default;
 };

@@ -45,8 +45,11 @@ TEST_F(BackupRun, PlainRunReplacesTheTargetsFilesByCopiesAndAMarker) {
                                                     "RIADKY.DBF", "WORK.TMP"));
     EXPECT_EQ(test::read_tree(installation.drives / "d/ZALOHA").size(), 7U)
         << "and the one in the sub-directory";
-    EXPECT_EQ(marker(),
-              (Marker{.datzal = Date(2025, 3, 12), .datcas = "10:30:00", .datpno = true, .datuse = "jana"}));
+    EXPECT_EQ(marker(), (Marker{.datzal = Date(2025, 3, 12),
+                                .datcas = "10:30:00",
+                                .datpno = true,
+                                .datcdi = "1",
+                                .datuse = "jana"}));
     EXPECT_THAT(told, ElementsAre("PARTNER", "CHYBA", "DOKLADY", "RIADKY"));
     EXPECT_EQ(engine->progress.nteplomer.get(), 4);
     EXPECT_THAT(pc.session.aliases(), ElementsAre("datalist"));

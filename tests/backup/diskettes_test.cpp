@@ -27,7 +27,7 @@ protected:
         box.insert(diskette);
         const std::optional<Marker> found = read_marker(pc.files, "A:\\ZALOHA\\DATZAL.MEM");
         if (!found) return "none";
-        return found->datcdi + (found->datnex ? "+ " : " ") +
+        return found->datcdi.value_or("") + (found->datnex ? "+ " : " ") +
                text::join(rows_of("A:\\ZALOHA\\data.inf", "subor, disk"), " ");
     }
 

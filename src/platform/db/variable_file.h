@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <variant>
 
 #include "platform/expr/variables.h"
@@ -24,12 +25,19 @@ SavedVariables load_variables(const host::Files& files, std::string_view path);
 /// Declares the saved variables over those of the same names. All others stay.
 void restore_variables(const SavedVariables& saved, expr::Variables& variables);
 
+/// The saved value when there is one of type `T`, else nothing.
+template <typename T>
+std::optional<T> saved_as(const SavedVariables& saved, std::string_view name) {
+    const auto found = saved.find(name);
+    const Value* value = found == saved.end() ? nullptr : std::get_if<Value>(&found->second);
+    if (value == nullptr || value->type() != Value(T()).type()) return std::nullopt;
+    return value_as<T>(*value);
+}
+
 /// The saved value when there is one of the fallback's type, else the fallback.
 template <typename T>
 T saved_or(const SavedVariables& saved, std::string_view name, T fallback) {
-    const auto found = saved.find(name);
-    const Value* value = found == saved.end() ? nullptr : std::get_if<Value>(&found->second);
-    return value != nullptr && value->type() == Value(fallback).type() ? value_as<T>(*value) : fallback;
+    return saved_as<T>(saved, name).value_or(std::move(fallback));
 }
 
 }  // namespace virmo::db

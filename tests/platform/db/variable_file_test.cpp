@@ -61,6 +61,8 @@ TEST(VariableFile, SavedVariablesAreLaidOverTheLivingOnes) {
     const SavedVariables saved = load_variables(machine.files, "FIRMY.MEM");
     EXPECT_EQ(saved_or(saved, "Rok", 0), 2024);
     EXPECT_EQ(saved_or(saved, "rok", "none"s), "none");
+    EXPECT_EQ(saved_as<std::string>(saved, "rok"), std::nullopt);
+    EXPECT_EQ(saved_as<std::string>(saved, "mesiac"), std::nullopt);
 
     expr::Variables variables;
     variables.set("rok", 1999);
