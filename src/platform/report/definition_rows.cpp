@@ -45,13 +45,16 @@ void put_into_band(Item item, std::vector<Band>& bands) {
     band->items.push_back(std::move(item));
 }
 
-/// Collects rows, and gives them in the order that they were read in, the new ones last.
+/// Collects rows, and gives them in the order that they were read in. A new row follows the stored row that
+/// it is added after, the new ones last; new rows after the same row keep the order that they were added in.
 class RowList {
 public:
+    static constexpr db::RecordNumber end = std::numeric_limits<db::RecordNumber>::max();
+
     /// Only the columns that encode otherwise than they did when they were read are written anew.
     template <typename Thing>
-    void add(const Thing& thing) {
-        if (!thing.origin) return add_row(encode(thing).set("platform", "WINDOWS"), nullptr);
+    void add(const Thing& thing, db::RecordNumber after = end) {
+        if (!thing.origin) return add_row(encode(thing).set("platform", "WINDOWS"), nullptr, after);
 
         const db::Values before = encode(decoded<Thing>(thing.origin));
         db::Values row = thing.origin->values;
@@ -62,24 +65,31 @@ public:
         add_row(std::move(row), thing.origin);
     }
 
-    void add_row(db::Values row, const Origin& origin) {
-        rows_.emplace(origin ? origin->record : std::numeric_limits<db::RecordNumber>::max(), std::move(row));
+    void add_row(db::Values row, const Origin& origin, db::RecordNumber after = end) {
+        rows_.emplace(origin ? Place{origin->record, 0} : Place{after, ++added_}, std::move(row));
     }
 
     std::vector<db::Values> take() {
         std::vector<db::Values> rows;
-        for (auto& [record, row] : rows_) rows.push_back(std::move(row));
+        for (auto& [place, row] : rows_) rows.push_back(std::move(row));
         return rows;
     }
 
 private:
-    std::multimap<db::RecordNumber, db::Values> rows_;
+    using Place = std::pair<db::RecordNumber, int>;
+    std::multimap<Place, db::Values> rows_;
+    int added_ = 0;
 };
 
 std::vector<db::Values> encoded_rows(const Definition& definition) {
     RowList rows;
     rows.add(definition);
-    for (const Band& band : definition.bands) rows.add(band);
+    // Bands are read back in the order of their rows, so a new band follows the one above it.
+    db::RecordNumber above = definition.origin ? definition.origin->record : RowList::end;
+    for (const Band& band : definition.bands) {
+        rows.add(band, above);
+        if (band.origin) above = band.origin->record;
+    }
     Length top = 0;
     for (const Band& band : definition.bands) {
         for (Item item : band.items) {

@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "platform/report/bands.h"
 #include "support/journal_listing.h"
 
 namespace virmo::report {
@@ -85,6 +86,90 @@ TEST_F(DefinitionFile, SavingKeepsUnknownColumnsRowsAndCodes) {
     write_definition(session, definition, "a");
 
     EXPECT_EQ(dump("a.frx"), text::replace_all(before, "\"old\"", "\"new\""));
+}
+
+TEST_F(DefinitionFile, NewBandsAreSavedInTheirPlacesAmongTheStoredOnes) {
+    write_definition(session, parse_source(R"(
+        page_header 10
+          label 0 2 20 5 : Denník
+        detail 5
+          field 0 0 20 4 : doklad
+        summary 8)"),
+                     "a");
+    session.open_private("a.frx", db::Sharing::exclusive)->append({{"objtype", 25}, {"name", "environment"}});
+
+    Definition definition = read_definition(session, "a");
+    add_band(definition, {.kind = Band::Kind::title, .height = 10 * millimetre});
+    add_group(definition, {.height = 6 * millimetre, .group_key = "ucet"});
+    write_definition(session, definition, "a");
+
+    EXPECT_EQ(dump("a.frx", "OBJTYPE OBJCODE EXPR VPOS"),
+              "1 53 'ORIENTATION=0\\r\\nPAPERSIZE=9\\r\\n' 1.0\n"
+              "9 0 0 0\n"
+              "9 1 0 0\n"
+              "9 3 'ucet' 0\n"
+              "9 4 0 0\n"
+              "9 5 0 0\n"
+              "9 8 0 0\n"
+              "5 0 '\"Denník\"' 6807.743\n"
+              "8 0 'doklad' 16486.22\n"
+              "25 0 0 0\n");
+    const Definition read = read_definition(session, "a");
+    ASSERT_THAT(read.bands, SizeIs(6));
+    EXPECT_THAT(read.bands[1].items, ElementsAre(Field(&Item::content, "Denník")));
+    EXPECT_THAT(read.bands[3].items, ElementsAre(Field(&Item::content, "doklad")));
+}
+
+TEST(Bands, TotalsKeepTheirGroupsWhenGroupsComeAndGo) {
+    Definition definition = parse_source(R"(
+        variable name=outer total=sum reset=group1 : amount
+        variable name=inner total=sum reset=group2 : amount
+        group_header 5 : a
+        group_header 5 : b
+        detail 5
+          field 0 0 10 4 total=sum reset=group2 : amount
+        group_footer 5
+          field 0 0 10 4 total=sum reset=group2 : amount
+        group_footer 5
+          field 0 0 10 4 total=sum reset=group1 : amount
+        summary 5
+          field 0 0 10 4 total=sum reset=group1 : amount)");
+    const auto resets = [&] {
+        std::vector<std::string> seen;
+        for (const Band& band : definition.bands) {
+            seen.push_back(fmt::format("{}{}:", static_cast<int>(band.kind), band.group_key));
+            for (const Item& item : band.items) seen.back() += fmt::format(" {}", item.total.reset);
+        }
+        for (const Variable& variable : definition.variables)
+            seen.push_back(fmt::format("{}", variable.total.reset));
+        return seen;
+    };
+
+    remove_band(definition, 4);
+    EXPECT_THAT(resets(), ElementsAre("3b:", "4: 6", "5: 6", "8: 1", "1", "6"));
+
+    definition.bands.insert(definition.bands.begin() + 1, Band{.kind = Band::Kind::detail_header});
+    definition.bands.insert(definition.bands.begin() + 3, Band{.kind = Band::Kind::detail_footer});
+    definition.bands[3].items.push_back({.kind = Item::Kind::field, .total = {Total::Kind::sum, 7}});
+    add_group(definition, {.group_key = "c"});
+    EXPECT_THAT(resets(), ElementsAre("3b:", "3c:", "9:", "4: 6", "10: 8", "5:", "5: 6", "8: 1", "1", "6"));
+}
+
+TEST(Bands, DetailsAndWhatIsProtectedAgainstRemovalStay) {
+    const Definition definition = parse_source(R"(
+        title 5 protect=removal
+        group_header 5 : a
+        detail 5
+        group_footer 5
+          label 0 0 5 5 protect=removal : kept
+        summary 5
+          label 0 0 5 5 protect=geometry : movable)");
+    std::vector<bool> removable;
+    for (std::size_t band = 0; band < definition.bands.size(); ++band) {
+        removable.push_back(is_removable(definition, band));
+    }
+    EXPECT_THAT(removable, ElementsAre(false, false, false, false, true));
+    EXPECT_FALSE(is_removable(parse_source("title 5"), 0));
 }
 
 TEST_F(DefinitionFile, FailureAtAnyStepLeavesTheOldDefinitionOrTheNew) {
