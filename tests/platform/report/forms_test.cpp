@@ -1,5 +1,7 @@
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -156,7 +158,9 @@ TEST_F(Designer, ProtectedThingsDoNotChange) {
     EXPECT_FALSE(work_on(R"(
         detail 20 protect=geometry
           label 10 5 20 5 protect=geometry,removal,properties : fixed
-          label 50 5 20 5 protect=selection : untouchable)",
+          label 50 5 20 5 protect=selection : untouchable
+        summary 10 protect=properties
+          label 0 2 20 5 protect=removal : kept)",
                          [&] {
                              for (const double x : {15, 55}) {
                                  drag({0, x, 7}, {0, x + 10, 9});
@@ -165,7 +169,126 @@ TEST_F(Designer, ProtectedThingsDoNotChange) {
                                  press("Odstrániť");
                              }
                              drag({0, 100, 22}, {0, 100, 32});
+                             for (const std::size_t band : {0, 1}) {
+                                 click({band, 100, band == 0 ? 22.0 : 12.0});
+                                 press("Vlastnosti");
+                                 press("Odstrániť pás");
+                             }
                          }));
+}
+
+/// Sets the expression of the next field, its picture and how it is totalled, and places it.
+void place_field(Designer& designer, Designer::Place place, const QString& expression, const QString& picture,
+                 Total::Kind total = Total::Kind::none, int reset = Total::per_report) {
+    designer.press("Pole");
+    test::in_next_window([=](QWidget& dialog) {
+        const QList<QLineEdit*> texts = dialog.findChildren<QLineEdit*>();
+        texts[0]->setText(expression);
+        texts[1]->setText(picture);
+        const QList<QComboBox*> choices = dialog.findChildren<QComboBox*>();
+        choices[0]->setCurrentIndex(static_cast<int>(total));
+        choices[1]->setCurrentIndex(choices[1]->findData(reset));
+        static_cast<QDialog&>(dialog).accept();
+    });
+    designer.click(place);
+}
+
+TEST_F(Designer, AddedGroupPrintsItsHeaderAndItsFooterWithTotals) {
+    EXPECT_TRUE(
+        work_on(R"(
+        page_header 10
+          label 0 2 40 5 : Denník
+        detail 4
+          field 0 0 30 4 : doklad
+        summary 8
+          field 40 1 30 5 right picture=999.99 total=sum : ma_dat)",
+                [&] {
+                    press("Titul");
+                    test::in_next_window([](QWidget& dialog) {
+                        static_cast<QDialog&>(dialog).accept();
+                        EXPECT_TRUE(dialog.isVisible()) << "a group needs a key";
+                        dialog.findChild<QLineEdit*>()->setText("MONTH(datum)");
+                        test::screenshot(dialog, "designer_group_dialog");
+                        static_cast<QDialog&>(dialog).accept();
+                    });
+                    press("Skupina");
+                    place_field(*this, {2, 0, 2}, "MONTH(datum)", "99");
+                    place_field(*this, {4, 40, 2}, "ma_dat", "999.99", Total::Kind::sum, Total::per_group(1));
+
+                    click({4, 100, 11});
+                    test::in_next_window([](QWidget& dialog) {
+                        EXPECT_EQ(dialog.findChild<QLineEdit*>()->text(), "MONTH(datum)");
+                        dialog.findChildren<QCheckBox*>().back()->setChecked(true);
+                        static_cast<QDialog&>(dialog).accept();
+                    });
+                    press("Vlastnosti");
+                    test::screenshot(*window, "designer_group");
+                }));
+
+    const Definition saved = read_definition(session, "a");
+    std::vector<std::string> bands;
+    bands.reserve(saved.bands.size());
+    for (const Band& band : saved.bands) {
+        bands.push_back(fmt::format("{} {}{}", static_cast<int>(band.kind), band.group_key,
+                                    band.repeat ? " repeat" : ""));
+    }
+    EXPECT_THAT(bands, ElementsAre("0 ", "1 ", "3 MONTH(datum) repeat", "4 ", "5 ", "8 "));
+
+    KeptPages kept;
+    lay_out(saved, test::fill_journal(session, 1, 40), "", kept);
+    std::vector<std::string> printed{"Denník", "1"};
+    for (int line = 1; line <= 40; ++line) {
+        if (line == 31) printed.insert(printed.end(), {"228.75", "2"});
+        printed.push_back(fmt::format("VF{:06}", line));
+    }
+    printed.insert(printed.end(), {"176.25", "405.00"});
+    std::vector<std::string> contents;
+    for (const Page& page : kept.pages) {
+        for (const Mark& mark : page.marks) contents.push_back(text::trim(mark.content));
+    }
+    EXPECT_EQ(contents, printed);
+}
+
+TEST_F(Designer, RemovesABandWithItsItemsOnlyWhenToldTo) {
+    std::vector<QString> questions;
+    const auto remove_answering = [&](QMessageBox::StandardButton answer) {
+        test::in_next_window([&, answer](QWidget& box) {
+            questions.push_back(static_cast<QMessageBox&>(box).text());
+            static_cast<QMessageBox&>(box).button(answer)->click();
+        });
+        press("Odstrániť pás");
+    };
+    EXPECT_TRUE(work_on(R"(
+        title 10
+          label 0 2 30 5 : Zostava
+        group_header 8 : ucet
+          field 0 1 30 5 : ucet
+        detail 5
+        group_footer 8
+        summary 8)",
+                        [&] {
+                            click({3, 100, 9});
+                            remove_answering(QMessageBox::No);
+                            remove_answering(QMessageBox::Yes);
+                            click({1, 100, 6});
+                            press("Odstrániť pás");
+                            click({2, 100, 9});
+                            press("Odstrániť pás");
+
+                            click({0, 100, 11});
+                            test::in_next_window([](QWidget& dialog) {
+                                dialog.findChild<QCheckBox*>()->setChecked(true);
+                                static_cast<QDialog&>(dialog).accept();
+                            });
+                            press("Vlastnosti");
+                        }));
+
+    EXPECT_THAT(
+        questions,
+        Each(Eq("Odstrániť pásy „Hlavička skupiny: ucet“ a „Päta skupiny: ucet“ spolu s ich objektmi ?")));
+    EXPECT_THAT(questions, SizeIs(2));
+    EXPECT_THAT(saved(), ElementsAre("10: Zostava 0 2 30 5", "5:"));
+    EXPECT_TRUE(read_definition(session, "a").bands[0].new_page);
 }
 
 TEST_F(Designer, ChangesCanBeDiscarded) {

@@ -1,9 +1,12 @@
 #include "platform/report/forms/canvas.h"
 
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <cmath>
 
 #include "platform/base/text.h"
+#include "platform/report/bands.h"
 #include "platform/report/forms/item_dialog.h"
 #include "platform/report/sheet.h"
 
@@ -15,6 +18,7 @@ constexpr Length bar_height = 4.5 * millimetre;
 constexpr Length grid = millimetre / 2;
 /// How near the pointer must come to a thin line or a corner.
 constexpr Length reach = millimetre;
+constexpr Length new_band_height = 10 * millimetre;
 
 /// In the order of `Band::Kind`.
 const QStringList band_names = {"Titul",  "Hlavička strany",  "Hlavička stĺpca", "Hlavička skupiny",
@@ -104,12 +108,21 @@ void Canvas::paint_bar(QPainter& painter, std::size_t index) const {
     const Band& band = definition_.bands[index];
     const QRect bar(QPoint(0, position_of(index, 0, band.height).y()),
                     QPoint(width(), position_of(index + 1, 0, 0).y() - 1));
-    QString name = "  ▲ " + band_names.value(static_cast<int>(band.kind));
-    if (band.kind == Band::Kind::group_header) name += ": " + printable(band.group_key);
+    const bool chosen = index == band_ && !item_;
 
-    painter.fillRect(bar, palette().midlight());
-    painter.setPen(Qt::black);
-    painter.drawText(bar, Qt::AlignVCenter, name);
+    painter.fillRect(bar, chosen ? palette().highlight() : palette().midlight());
+    painter.setPen(chosen ? palette().highlightedText().color() : Qt::black);
+    painter.drawText(bar, Qt::AlignVCenter, "  ▲ " + band_name(index));
+}
+
+/// A group's footer shows the key of its header, so that one sees which belong together.
+QString Canvas::band_name(std::size_t index) const {
+    QString name = band_names.value(static_cast<int>(definition_.bands[index].kind));
+    if (const auto group = group_of(definition_, index)) {
+        const Band& header = definition_.bands[group->header];
+        if (header.kind == Band::Kind::group_header) name += ": " + printable(header.group_key);
+    }
+    return name;
 }
 
 void Canvas::paint_item(QPainter& painter, const Item& item) {
@@ -205,6 +218,11 @@ void Canvas::select_at(QPointF place) {
     }
 }
 
+void Canvas::select_band(std::size_t band) {
+    band_ = band;
+    item_.reset();
+}
+
 void Canvas::place_next(Item::Kind kind) {
     tool_ = kind;
     setCursor(Qt::CrossCursor);
@@ -226,8 +244,14 @@ void Canvas::add_item(Item::Kind kind, QPointF place) {
 }
 
 void Canvas::edit_selected() {
-    Item* item = selected(protect::properties);
-    if (item != nullptr && edit_item(*item, this)) changed();
+    if (item_) {
+        Item* item = selected(protect::properties);
+        if (item != nullptr && edit_item(*item, this)) changed();
+        return;
+    }
+    const auto group = group_of(definition_, band_);
+    Band& band = definition_.bands[group ? group->header : band_];
+    if ((band.protection & protect::properties) == 0 && edit_band(band, this)) changed();
 }
 
 void Canvas::remove_selected() {
@@ -235,6 +259,39 @@ void Canvas::remove_selected() {
     std::vector<Item>& items = definition_.bands[band_].items;
     items.erase(items.begin() + static_cast<std::ptrdiff_t>(*item_));
     item_.reset();
+    changed();
+}
+
+void Canvas::add_band(Band::Kind kind) {
+    select_band(report::add_band(definition_, {.kind = kind, .height = new_band_height}));
+    changed();
+}
+
+void Canvas::add_group() {
+    Band header{.kind = Band::Kind::group_header, .height = new_band_height};
+    if (!edit_band(header, this)) return;
+    select_band(report::add_group(definition_, std::move(header)));
+    changed();
+}
+
+void Canvas::remove_selected_band() {
+    if (!is_removable(definition_, band_)) return;
+    const std::vector<std::size_t> removed = removed_with(definition_, band_);
+    const bool holds_items = std::ranges::any_of(
+        removed, [&](std::size_t band) { return !definition_.bands[band].items.empty(); });
+    if (holds_items) {
+        QStringList names;
+        for (const std::size_t band : removed) names += "„" + band_name(band) + "“";
+        const QString question = removed.size() > 1 ? "Odstrániť pásy %1 spolu s ich objektmi ?"
+                                                    : "Odstrániť pás %1 spolu s jeho objektmi ?";
+        QMessageBox box(QMessageBox::Question, "Návrh zostavy", question.arg(names.join(" a ")), {}, this);
+        box.addButton(QMessageBox::Yes)->setText("Áno");
+        box.setDefaultButton(box.addButton(QMessageBox::No));
+        box.defaultButton()->setText("Nie");
+        if (box.exec() != QMessageBox::Yes) return;
+    }
+    remove_band(definition_, band_);
+    select_band(std::min(removed.front(), definition_.bands.size() - 1));
     changed();
 }
 

@@ -1,7 +1,9 @@
 #include "platform/report/forms/designer.h"
 
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QToolButton>
 
 #include "platform/report/definition_file.h"
 #include "platform/report/forms/canvas.h"
@@ -15,6 +17,12 @@ constexpr std::pair<const char*, Item::Kind> tools[] = {{"Text", Item::Kind::lab
                                                         {"Čiara", Item::Kind::line},
                                                         {"Rámček", Item::Kind::box},
                                                         {"Obrázok", Item::Kind::image}};
+
+/// The bands that a report has at most one of, in the order that they are printed in.
+constexpr std::pair<const char*, Band::Kind> single_bands[] = {{"Titul", Band::Kind::title},
+                                                               {"Hlavička strany", Band::Kind::page_header},
+                                                               {"Päta strany", Band::Kind::page_footer},
+                                                               {"Záver", Band::Kind::summary}};
 
 class DesignerWindow final : public DeskWindow {
 public:
@@ -36,12 +44,37 @@ public:
         add_command("Vlastnosti", Qt::Key_F2, [this] { canvas_->edit_selected(); });
         add_command("Odstrániť", QKeySequence::Delete, [this] { canvas_->remove_selected(); });
         toolbar_->addSeparator();
+        add_band_menu();
+        add_command("Odstrániť pás", {}, [this] { canvas_->remove_selected_band(); });
+        toolbar_->addSeparator();
         add_command("Zavrieť", {}, [this] { reject(); });
     }
 
     bool saved() const { return saved_; }
 
 private:
+    /// Offers only the bands that the report does not have yet, and any number of groups.
+    void add_band_menu() {
+        auto* menu = new QMenu(this);
+        std::vector<std::pair<QAction*, Band::Kind>> singles;
+        for (const auto& [caption, kind] : single_bands) {
+            singles.emplace_back(menu->addAction(caption, [this, kind] { canvas_->add_band(kind); }), kind);
+        }
+        menu->addAction("Skupina", [this] { canvas_->add_group(); });
+        connect(menu, &QMenu::aboutToShow, this, [this, singles] {
+            for (const auto& [action, kind] : singles) {
+                action->setEnabled(std::ranges::find(canvas_->definition().bands, kind, &Band::kind) ==
+                                   canvas_->definition().bands.end());
+            }
+        });
+
+        auto* button = new QToolButton;
+        button->setText("Pridať pás");
+        button->setMenu(menu);
+        button->setPopupMode(QToolButton::InstantPopup);
+        toolbar_->addWidget(button);
+    }
+
     void save() {
         write_definition(session_, canvas_->definition(), path_);
         saved_ = true;

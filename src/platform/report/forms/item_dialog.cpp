@@ -36,12 +36,82 @@ Choices resets() {
     return choices;
 }
 
-/// Each control writes into the dialog's own copy of the item as it is changed.
-class ItemDialog final : public QDialog {
-public:
-    ItemDialog(Item edited, QWidget* parent) : QDialog(parent), item(std::move(edited)) {
+/// A form of properties with OK and Cancel. Each control writes into what the dialog edits as it is changed.
+class PropertiesDialog : public QDialog {
+protected:
+    explicit PropertiesDialog(QWidget* parent) : QDialog(parent) {
         setWindowTitle("Vlastnosti");
         setMinimumWidth(460);
+    }
+
+    /// Throws `Error` for what cannot be accepted.
+    virtual void check() const = 0;
+
+    void add_text(const QString& caption, std::string& text) {
+        auto* editor = new QLineEdit(QString::fromStdString(text));
+        connect(editor, &QLineEdit::textChanged, this,
+                [&text](const QString& typed) { text = typed.toStdString(); });
+        form_->addRow(caption, editor);
+    }
+
+    void add_number(const QString& caption, int& number, int lowest, int highest) {
+        auto* editor = new QSpinBox;
+        editor->setRange(lowest, highest);
+        editor->setValue(number);
+        connect(editor, &QSpinBox::valueChanged, this, [&number](int value) { number = value; });
+        form_->addRow(caption, editor);
+    }
+
+    void add_flag(const QString& caption, bool& flag) {
+        auto* box = new QCheckBox(caption);
+        box->setChecked(flag);
+        connect(box, &QCheckBox::toggled, this, [&flag](bool checked) { flag = checked; });
+        form_->addRow("", box);
+    }
+
+    template <typename Code>
+    void add_choice(const QString& caption, Code& code, const Choices& choices) {
+        auto* box = new QComboBox;
+        for (const auto& [value, text] : choices) box->addItem(text, value);
+        box->setCurrentIndex(box->findData(static_cast<int>(code)));
+        connect(box, &QComboBox::currentIndexChanged, this,
+                [&code, box] { code = static_cast<Code>(box->currentData().toInt()); });
+        form_->addRow(caption, box);
+    }
+
+    /// Closes the form of rows: the complaint, then the buttons.
+    void add_buttons() {
+        form_->addRow(complaint_);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        buttons->button(QDialogButtonBox::Cancel)->setText("Zrušiť");
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        form_->addRow(buttons);
+    }
+
+    /// A mistyped expression is caught here rather than at the next print.
+    void accept() override {
+        try {
+            check();
+            QDialog::accept();
+        } catch (const Error& error) {
+            complaint_->setText(QString("Chybný výraz: ") + error.what());
+        }
+    }
+
+    QFormLayout* form_ = new QFormLayout(this);
+
+private:
+    QLabel* complaint_ = new QLabel;
+};
+
+void check_condition(const std::string& condition) {
+    if (!text::is_blank(condition)) expr::parse(condition);
+}
+
+class ItemDialog final : public PropertiesDialog {
+public:
+    ItemDialog(Item edited, QWidget* parent) : PropertiesDialog(parent), item(std::move(edited)) {
         switch (item.kind) {
             case Item::Kind::label: add_label_rows(); break;
             case Item::Kind::field: add_field_rows(); break;
@@ -51,7 +121,6 @@ public:
         }
         add_choice("Poloha", item.anchor, numbered({"pevná", "plávajúca", "od spodného okraja"}));
         add_text("Tlačiť, ak", item.print_when);
-        form_->addRow(complaint_);
         add_buttons();
     }
 
@@ -124,59 +193,41 @@ private:
         form_->addRow(caption, editor);
     }
 
-    void add_text(const QString& caption, std::string& text) {
-        auto* editor = new QLineEdit(QString::fromStdString(text));
-        connect(editor, &QLineEdit::textChanged, this,
-                [&text](const QString& typed) { text = typed.toStdString(); });
-        form_->addRow(caption, editor);
+    void check() const override {
+        if (item.kind == Item::Kind::field || item.kind == Item::Kind::image) expr::parse(item.content);
+        check_condition(item.print_when);
     }
+};
 
-    void add_number(const QString& caption, int& number, int lowest, int highest) {
-        auto* editor = new QSpinBox;
-        editor->setRange(lowest, highest);
-        editor->setValue(number);
-        connect(editor, &QSpinBox::valueChanged, this, [&number](int value) { number = value; });
-        form_->addRow(caption, editor);
-    }
-
-    void add_flag(const QString& caption, bool& flag) {
-        auto* box = new QCheckBox(caption);
-        box->setChecked(flag);
-        connect(box, &QCheckBox::toggled, this, [&flag](bool checked) { flag = checked; });
-        form_->addRow("", box);
-    }
-
-    template <typename Code>
-    void add_choice(const QString& caption, Code& code, const Choices& choices) {
-        auto* box = new QComboBox;
-        for (const auto& [value, text] : choices) box->addItem(text, value);
-        box->setCurrentIndex(box->findData(static_cast<int>(code)));
-        connect(box, &QComboBox::currentIndexChanged, this,
-                [&code, box] { code = static_cast<Code>(box->currentData().toInt()); });
-        form_->addRow(caption, box);
-    }
-
-    void add_buttons() {
-        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-        buttons->button(QDialogButtonBox::Cancel)->setText("Zrušiť");
-        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-        form_->addRow(buttons);
-    }
-
-    /// A mistyped expression is caught here rather than at the next print.
-    void accept() override {
-        try {
-            if (item.kind == Item::Kind::field || item.kind == Item::Kind::image) expr::parse(item.content);
-            if (!text::is_blank(item.print_when)) expr::parse(item.print_when);
-            QDialog::accept();
-        } catch (const Error& error) {
-            complaint_->setText(QString("Chybný výraz: ") + error.what());
+/// Only the bands that the engine reads more of than the height have properties.
+class BandDialog final : public PropertiesDialog {
+public:
+    BandDialog(Band edited, QWidget* parent) : PropertiesDialog(parent), band(std::move(edited)) {
+        switch (band.kind) {
+            case Band::Kind::group_header:
+                add_text("Skupina podľa", band.group_key);
+                add_flag("Od novej strany", band.new_page);
+                add_flag("Číslovať strany od 1", band.restart_numbering);
+                add_flag("Opakovať hlavičku na každej strane", band.repeat);
+                break;
+            case Band::Kind::title: add_flag("Na samostatnej strane", band.new_page); break;
+            case Band::Kind::summary: add_flag("Od novej strany", band.new_page); break;
+            default: break;
         }
+        add_buttons();
     }
 
-    QFormLayout* form_ = new QFormLayout(this);
-    QLabel* complaint_ = new QLabel;
+    static bool has_properties(Band::Kind kind) {
+        return kind == Band::Kind::group_header || kind == Band::Kind::title || kind == Band::Kind::summary;
+    }
+
+    Band band;
+
+private:
+    /// A group without a key would never change.
+    void check() const override {
+        if (band.kind == Band::Kind::group_header) expr::parse(band.group_key);
+    }
 };
 
 /// A label is never cut, so its frame grows to what it shows.
@@ -194,6 +245,15 @@ bool edit_item(Item& item, QWidget* parent) {
     if (dialog.exec() != QDialog::Accepted) return false;
     item = std::move(dialog.item);
     if (item.kind == Item::Kind::label && (item.protection & protect::geometry) == 0) enclose_text(item);
+    return true;
+}
+
+bool edit_band(Band& band, QWidget* parent) {
+    if (!BandDialog::has_properties(band.kind)) return false;
+    BandDialog dialog(band, parent);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    band = std::move(dialog.band);
+    band.group_key = text::trim(band.group_key);
     return true;
 }
 
