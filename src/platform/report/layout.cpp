@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "platform/report/bands.h"
 #include "platform/report/composer.h"
 #include "platform/report/sheet.h"
 #include "platform/report/typeface.h"
@@ -29,7 +30,7 @@ public:
         totals_.publish("_pagetotal", page_total);
         for (const Variable& variable : definition.variables) totals_.add(variable);
         for (const Band& band : definition.bands) composers_.emplace_back(band, rows, totals_, typefaces_);
-        pair_groups();
+        pair_groups(definition);
     }
 
     int run(std::string_view condition) {
@@ -46,19 +47,16 @@ private:
     // The bands.
 
     /// The header and footer of the details are those of an innermost group that never changes by itself.
-    void pair_groups() {
-        std::size_t closed = 0;
+    void pair_groups(const Definition& definition) {
+        for (const GroupBands& group : groups_of(definition)) {
+            const Band& header = definition.bands[group.header];
+            const bool has_key = header.kind == Band::Kind::group_header;
+            groups_.push_back({.header = &composers_[group.header],
+                               .footer = group.footer ? &composers_[*group.footer] : nullptr,
+                               .key = Formula(rows_, has_key ? header.group_key : "")});
+        }
         for (Composer& composer : composers_) {
-            const Band& band = composer.band();
-            if (band.kind == Band::Kind::group_header || band.kind == Band::Kind::detail_header) {
-                const bool has_key = band.kind == Band::Kind::group_header;
-                groups_.push_back(
-                    {.header = &composer, .key = Formula(rows_, has_key ? band.group_key : "")});
-            } else if (band.kind == Band::Kind::group_footer || band.kind == Band::Kind::detail_footer) {
-                if (closed < groups_.size()) groups_[groups_.size() - ++closed].footer = &composer;
-            } else if (band.kind == Band::Kind::detail) {
-                details_.push_back(&composer);
-            }
+            if (composer.band().kind == Band::Kind::detail) details_.push_back(&composer);
         }
     }
 
