@@ -263,6 +263,18 @@ TEST_F(Import, AppendGivesRowKeysAndUpgradesOldPayrollCopies) {
     }
 }
 
+/// Exports the sender's company into D:\\EXPORT and carries the files to the same place of the other
+/// installation.
+void carry_export(test::AppWorkstation& sender, const test::Installation& from,
+                  const test::Installation& to) {
+    zalohy exporter(sender.runtime, true);
+    exporter.cadrzaloha = "D:\\EXPORT";
+    exporter.ctypapl = "U";
+    ASSERT_TRUE(exporter.zalohadat());
+    for (const auto& [name, bytes] : test::read_tree(from.drives / "d"))
+        test::write_file(to.drives / ("d/" + name), bytes);
+}
+
 TEST(Exchange, AnExportOfOneInstallationIsImportedIntoAnother) {
     test::Installation branch, office;
     test::AppWorkstation sender = branch.at_company(), receiver = office.at_company();
@@ -280,12 +292,7 @@ TEST(Exchange, AnExportOfOneInstallationIsImportedIntoAnother) {
     post(sender, "OF_BRANCH", 2);
     sender.open("partner").append({{"partner", "0012"}});
 
-    zalohy exporter(sender.runtime, true);
-    exporter.cadrzaloha = "D:\\EXPORT";
-    exporter.ctypapl = "U";
-    ASSERT_TRUE(exporter.zalohadat());
-    for (const auto& [name, bytes] : test::read_tree(branch.drives / "d"))
-        test::write_file(office.drives / ("d/" + name), bytes);
+    ASSERT_NO_FATAL_FAILURE(carry_export(sender, branch, office));
 
     zalohy importer(receiver.runtime);
     importer.cadrzaloha = "D:\\EXPORT";
@@ -335,12 +342,7 @@ TEST(Exchange, TheReceiverTakesWhatItsTerminalAndTheStampsAllow) {
         save(sender, "branch", each.user, noon.plus_seconds(each.later_by));
         sender.open("partner").append({{"partner", "0013"}, {"nazov", "new"}});
 
-        zalohy exporter(sender.runtime, true);
-        exporter.cadrzaloha = "D:\\EXPORT";
-        exporter.ctypapl = "U";
-        ASSERT_TRUE(exporter.zalohadat());
-        for (const auto& [name, bytes] : test::read_tree(branch.drives / "d"))
-            test::write_file(office.drives / ("d/" + name), bytes);
+        ASSERT_NO_FATAL_FAILURE(carry_export(sender, branch, office));
 
         int questions = 0;
         receiver.runtime.define_form("e_aktkolizia", [&](Arguments key) {
