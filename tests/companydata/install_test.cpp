@@ -152,6 +152,9 @@ TEST_F(Installer, ArchiveStructureCheckKeepsToTheArchivedModules) {
     copy.cktoreapl = "U";
     ASSERT_TRUE(copy.instaluj(archive, true, true));
     table("pdennik", archive)->drop_field("fauhr");
+    table("dabacis", archive)
+        ->set_all({{"dokpdoklad", "000123"}, {"pospkey", "9"}}, db::where("alias", "PDENNIK"));
+    const auto numbering = lines_of(*table("dabacis", archive), "", db::with_deleted());
 
     for (const bool in_place : {true, false}) {
         o_instalaciafirmy check(pc.runtime);
@@ -162,6 +165,7 @@ TEST_F(Installer, ArchiveStructureCheckKeepsToTheArchivedModules) {
 
         EXPECT_THAT(lines_of(*table("pdennik", archive), "ucet,fauhr"), ElementsAre("311|", "602|"));
         EXPECT_FALSE(pc.files.is_file(archive + "\\skl_poh.dbf"));
+        EXPECT_EQ(lines_of(*table("dabacis", archive), "", db::with_deleted()), numbering) << in_place;
         EXPECT_EQ(pc.files.current_directory(), archive);
     }
 }
@@ -219,6 +223,33 @@ TEST(ServerInstaller, MakesADatabaseOnceAndOnlyChecksOneThatExists) {
     EXPECT_EQ(made.scalar("SELECT RTRIM(pop_obratu) FROM typydokl WHERE key_ = 'OF_'"),
               Value("Odberateľská faktúra"));
     EXPECT_EQ(pc.runtime.service<odbc::Connections>().size(), connections);
+}
+
+TEST(ServerInstaller, AFailedStructureCheckFailsTheInstallAndLeavesNoBuildMark) {
+    NEEDS_SIMULATED_SERVER();
+    test::Installation installation;
+    test::ServerCompany known(installation);
+    auto pc = installation.workstation();
+    known.enter(pc);
+    pc.files.write("C:\\VIRMO\\vmtabsql.app", "1234567");
+    const std::size_t connections = pc.runtime.service<odbc::Connections>().size();
+    bool retval = true;
+    o_instalaciafirmy installer(pc.runtime, {.retval = &retval});
+
+    known.server.refuse("CREATE TABLE");
+    EXPECT_FALSE(installer.instalsql("C:\\VIRMO\\NOVA"));
+
+    EXPECT_FALSE(retval);
+    EXPECT_THAT(pc.dialogs.lines, ElementsAre(HasSubstr("The permission was denied.")));
+    EXPECT_FALSE(pc.files.is_file("vmtabid.mem"));
+    EXPECT_EQ(pc.runtime.service<odbc::Connections>().size(), connections);
+    EXPECT_EQ(installer.sqlhndl, 0);
+
+    // The database is there, and a check that now succeeds marks it.
+    known.server.clear_faults();
+    ASSERT_TRUE(installer.instalsql("C:\\VIRMO\\NOVA", true));
+    EXPECT_EQ(db::saved_or(db::load_variables(pc.files, "vmtabid.mem"), "vmtabsize", 0), 7);
+    EXPECT_TRUE(odbc::Connection(known.server.login("NOVA")).has_table("skl_poh"));
 }
 
 }  // namespace
