@@ -144,6 +144,37 @@ TEST_F(Graf, WithoutDataItSaysSoAndStoresNothing) {
     EXPECT_FALSE(pc.files.is_file("PROFILY\\jana\\mygraf.dbf"));
 }
 
+TEST_F(Graf, ABuildWithoutDataKeepsTheStoredChart) {
+    {
+        const auto chart = make();
+        chart->lulozitgraf = true;
+        chart->init(true);
+        chart->charttype = 65;
+        chart->nastavgraf();
+    }
+    const auto stored_rows = [&] {
+        return lines_of(*pc.session.open_private("PROFILY\\jana\\mygraf"), "", db::with_deleted());
+    };
+    const Lines stored = stored_rows();
+
+    const std::string statement = definition.text("programsql");
+    definition.set("programsql", "");
+    {
+        // Built by the host without loading, and without data: its row holds no chart.
+        const auto chart = make();
+        chart->lulozitgraf = true;
+        chart->init();
+        EXPECT_TRUE(chart->vytvorgraf());
+    }
+    EXPECT_EQ(stored_rows(), stored);
+
+    definition.set("programsql", statement);
+    const auto chart = make();
+    chart->init(true);
+    EXPECT_TRUE(chart->cijeuzvytvor);
+    EXPECT_EQ(current().shape(), Chart::Shape::lines);
+}
+
 TEST_F(Graf, ReadsItsSectionOfTheSettingsFile) {
     pc.files.write("PROFILY\\jana\\grafy.ini",
                    "[iny]\r\nrotation=1\r\n[predaj]\r\nperspective=45\r\nllegenda=.T.\r\n");
