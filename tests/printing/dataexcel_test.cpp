@@ -84,6 +84,29 @@ TEST_F(TableExport, ImportCutsALongTextToItsColumn) {
     EXPECT_EQ(imported.back().trimmed("poznamka_k_riadku"), std::string(100, 'p'));
 }
 
+TEST_F(TableExport, Excel5CutsALongNoteToWhatACellHoldsAndWritesEverythingElse) {
+    std::string note;
+    while (text::length(note) < 300) note += "Ťažký kôň ";
+    rows.append({{"nazov", "dlhá"}, {"suma", 7}, {"poznamka_k_riadku", text::left(note, 300)}});
+    rows.append({{"nazov", "krátka"}, {"suma", -1}, {"poznamka_k_riadku", "ďalšia poznámka"}});
+    exporter.cpolia = "nazov, poznamka_k_riadku, suma";
+
+    // The cell ends on the letter ý, the 255th character, which takes two bytes in memory.
+    EXPECT_EQ(test::python(R"(
+import sys, xlrd
+for row in xlrd.open_workbook(sys.argv[1]).sheet_by_index(0).get_rows(): print(*(repr(c.value) for c in row), sep='|'))",
+                           {exported("XLS")}),
+              "'nazov'|'poznamka_k_riadku'|'suma'\n"
+              "' Ľubochňa; \"Ž\" & <syn>'|'a\\r\\nb'|12.5\n"
+              "'=1+1'|''|0.0\n"
+              "'dlhá'|'" +
+                  text::left(note, 255) +
+                  "'|7.0\n"
+                  "'krátka'|'ďalšia poznámka'|-1.0\n");
+    EXPECT_TRUE(text::left(note, 255).ends_with("ý"));
+    EXPECT_THAT(pc.dialogs.texts(), ElementsAre("Export bol ukončený..."));
+}
+
 TEST_F(TableExport, FullSheetIsWrittenAndOneRowMoreLeavesTheOldFile) {
     add_rows(16'381, {{"nazov", "x"}, {"poznamka_k_riadku", std::string(255, 'p')}});
     exporter.cpolia =

@@ -17,11 +17,9 @@ void Worksheet::add_row(std::span<const Value> values) {
 void Worksheet::put(std::size_t column, const Value& value) {
     const auto as_text = [&] { put(column, Formats{.century = true}.to_text(value)); };
     if (value.is_text()) {
-        const std::string text = text::trim_right(value.text());
-        if (text::length(text) > limits_.text_length) {
-            fail(Errc::text_does_not_fit, "A cell of {} can hold only {} characters", path_,
-                 limits_.text_length);
-        }
+        // A longer text would cost the whole export, so the cell keeps its first characters. Each of them is
+        // one byte of the file's code page, so the cut never splits one.
+        const std::string text = text::left(text::trim_right_view(value.text()), limits_.text_length);
         if (!text.empty()) put_text(column, text);
     } else if (value.is_logical()) {
         put_flag(column, value.flag());

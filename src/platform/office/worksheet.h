@@ -11,12 +11,14 @@ namespace virmo::office {
 /// any `Error`, stays as it was.
 ///
 /// Values keep their types, so a text is never taken for a formula. Nulls, empty dates and bytes leave the
-/// cell blank. A number or a date that a cell cannot hold exactly is written as text.
+/// cell blank. A number or a date that a cell cannot hold exactly is written as text, and a text longer than
+/// a cell holds is cut to its first characters.
 class Worksheet : Pinned {
 public:
     virtual ~Worksheet() = default;
 
-    /// Throws when the row, or a text in it, is more than the format holds.
+    /// Throws when the sheet has no room for another row, or the row has more values than the sheet has
+    /// columns.
     void add_row(std::span<const Value> values);
     virtual void commit() = 0;
 
