@@ -125,8 +125,10 @@ void plan_widths(const CodeWidths& widths, char kind, Alterations& plan) {
     }
 }
 
+/// Both plans read the rows that the session shows, so a deleted warehouse or guarantee gets no columns
+/// where deleted rows are hidden.
 void plan_stock_columns(const db::Cursor& warehouses, Alteration& cards) {
-    for (const db::Row& warehouse : warehouses.collect(db::with_deleted())) {
+    for (const db::Row& warehouse : warehouses.collect()) {
         const std::string code = warehouse.trimmed("sklad");
         if (code.empty() || code.starts_with("XXX") || code.starts_with("RRR")) continue;
         cards.added.push_back({"stav" + code, db::FieldType::numeric, 10, 3});
@@ -139,7 +141,7 @@ void plan_guarantee_columns(const db::Cursor& guarantees, Alteration& categories
     const auto add = [&](const std::string& name) {
         categories.added.push_back({name, db::FieldType::numeric, 7, 2});
     };
-    for (const db::Row& guarantee : guarantees.collect(db::with_deleted())) {
+    for (const db::Row& guarantee : guarantees.collect()) {
         const std::string id = guarantee.trimmed("id_garant");
         for (std::int64_t rate = 1; rate <= guarantee.integer("pausaly"); ++rate) {
             add(rate <= 3 ? fmt::format("{}{}", first_prices[rate - 1], id)

@@ -62,6 +62,36 @@ TEST_F(Installer, UpgradeKeepsEveryRowWideCodeAndNumberSeries) {
     EXPECT_EQ(pc.files.current_directory(), company);
 }
 
+TEST_F(Installer, DeletedWarehousesAndGuaranteesGetColumnsOnlyWhereTheSessionShowsThem) {
+    const auto append = [&](const char* name, const db::Values& values, bool deleted) {
+        const auto rows = table(name);
+        rows->append(values);
+        if (deleted) rows->erase();
+    };
+    append("sklady", {{"sklad", "01"}}, false);
+    append("sklady", {{"sklad", "02"}}, true);
+    append("v_garant", {{"id_garant", "G"}, {"pausaly", 1}}, false);
+    append("v_garant", {{"id_garant", "Z"}, {"pausaly", 1}}, true);
+    const auto added = [&] {
+        std::vector<std::string> names;
+        for (const auto& [name, column] : {std::pair{"druh_skl", "stav01"},
+                                           {"druh_skl", "stav02"},
+                                           {"v_garkat", "cenag"},
+                                           {"v_garkat", "cenaz"}}) {
+            if (table(name)->has(column)) names.emplace_back(column);
+        }
+        return names;
+    };
+
+    ASSERT_TRUE(pc.session.hide_deleted);
+    ASSERT_TRUE(upgrade());
+    EXPECT_THAT(added(), ElementsAre("stav01", "cenag"));
+
+    pc.session.hide_deleted = false;
+    ASSERT_TRUE(upgrade());
+    EXPECT_THAT(added(), ElementsAre("stav01", "stav02", "cenag", "cenaz"));
+}
+
 TEST_F(Installer, UpgradeRepairsDuplicatesAndALostContainer) {
     {
         const auto documents = table("doklady");
