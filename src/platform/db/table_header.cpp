@@ -93,6 +93,39 @@ char version_of(const Schema& schema) {
     return lowest;
 }
 
+/// Which field makes the fields and the rows disagree, and how: the first whose length its type does not
+/// allow, or that does not end where the file says the next begins; else the one that runs past the end of a
+/// row or, when the row is longer than the fields, the last.
+std::string field_at_fault(const Schema& schema, const Fields& stated,
+                           const std::vector<std::uint32_t>& offsets, std::size_t row_length) {
+    const std::size_t flag_bytes = schema.record_length() - schema.flags_offset();
+    // Never before byte 1: byte 0 of every row marks whether it is deleted.
+    const std::size_t fields_end = std::max<std::size_t>(row_length - std::min(row_length, flag_bytes), 1);
+    // Many writers leave the offsets 0: then they say nothing.
+    const bool has_offsets = offsets.front() == 1;
+    for (std::size_t position = 0; position < schema.size(); ++position) {
+        const std::string& name = stated[position].name;
+        const std::size_t begins = schema.place(position).offset;
+        const std::size_t ends = begins + static_cast<std::size_t>(schema[position].width);
+        if (stated[position].width != schema[position].width) {
+            return fmt::format("field {} is {} bytes long, where its type takes {}", name,
+                               stated[position].width, schema[position].width);
+        }
+        if (has_offsets && position + 1 < schema.size() && offsets[position + 1] != ends) {
+            return fmt::format("field {} takes bytes {} to {}, but field {} begins at byte {}", name, begins,
+                               ends - 1, stated[position + 1].name, offsets[position + 1]);
+        }
+        if (ends > fields_end) {
+            return fmt::format("field {} takes bytes {} to {}, but the fields of a row end at byte {}", name,
+                               begins, ends - 1, fields_end - 1);
+        }
+    }
+    const std::size_t last = schema.size() - 1;
+    return fmt::format("its last field, {}, takes bytes {} to {}, but the fields of a row end at byte {}",
+                       stated[last].name, schema.place(last).offset, schema.flags_offset() - 1,
+                       fields_end - 1);
+}
+
 }  // namespace
 
 TableHeader TableHeader::read(host::File& file) {
@@ -115,22 +148,28 @@ TableHeader TableHeader::read(host::File& file) {
 
     const std::string whole = file.read(0, std::max(header.size, front_size));
     std::string_view rest = std::string_view(whole).substr(front_size);
+    std::vector<std::uint32_t> offsets;
     for (; !rest.starts_with(end_of_fields); rest.remove_prefix(descriptor_size)) {
         if (rest.size() < descriptor_size) not_a_table("its list of fields has no end");
-        if (rest[11] != null_flags_type) header.fields.push_back(read_field(rest, header));
+        if (rest[11] != null_flags_type) {
+            header.fields.push_back(read_field(rest, header));
+            offsets.push_back(load_le<std::uint32_t>(&rest[12]));
+        }
     }
     if (header.generation == Generation::current && rest.size() > link_size) {
         header.container_link = CodePage::windows().decode(until_nul(rest.substr(rest.size() - link_size)));
     }
 
-    std::size_t record_length = 0;
+    const std::size_t row_length = load_le<std::uint16_t>(&front[10]);
+    std::string misfit;
     try {
-        record_length = Schema(header.fields, *header.code_page, header.generation).record_length();
+        const Schema schema(header.fields, *header.code_page, header.generation);
+        if (schema.record_length() != row_length)
+            misfit = field_at_fault(schema, header.fields, offsets, row_length);
     } catch (const Error& error) {
         not_a_table(error.what());
     }
-    if (record_length != load_le<std::uint16_t>(&front[10]))
-        not_a_table("its fields do not add up to its rows");
+    if (!misfit.empty()) not_a_table("its fields do not add up to its rows: " + misfit);
     return header;
 }
 

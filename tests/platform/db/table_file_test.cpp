@@ -195,6 +195,40 @@ TEST_F(TableFile, DamageIsAnErrorThatNamesTheFile) {
     }
 }
 
+TEST_F(TableFile, FieldsThatDoNotAddUpToTheirRowsNameTheFieldAtFault) {
+    // Rows of 22 bytes: C at 1 to 5, N at 6 to 13, D at 14 to 21.
+    session.create_table("polia", parse_fields("c C(5), n N(8,2), d D"));
+    session.close_all();
+    const std::string path = drives / "c/VIRMO/polia.dbf";
+    const std::string sound = test::read_file(path);
+    const auto width = [](std::size_t field, char bytes) {
+        return [=](std::string& file) { file[32 + 32 * field + 16] = bytes; };
+    };
+    const auto without_offsets = [](std::string& file) {
+        for (std::size_t field = 0; field < 3; ++field)
+            store_le<std::uint32_t>(&file[32 + 32 * field + 12], 0);
+    };
+    const auto rows_of = [](char bytes) { return [=](std::string& file) { file[10] = bytes; }; };
+
+    const std::vector<std::pair<std::vector<std::function<void(std::string&)>>, std::string>> cases{
+        {{width(0, 7)}, "field C takes bytes 1 to 7, but field N begins at byte 6"},
+        {{width(1, 6)}, "field N takes bytes 6 to 11, but field D begins at byte 14"},
+        {{width(2, 10), rows_of(24)}, "field D is 10 bytes long, where its type takes 8"},
+        // A writer that leaves the offsets out gives no clue but the length of a row.
+        {{without_offsets, width(0, 7)},
+         "field D takes bytes 16 to 23, but the fields of a row end at byte 21"},
+        {{without_offsets, rows_of(25)},
+         "its last field, D, takes bytes 14 to 21, but the fields of a row end at byte 24"},
+    };
+    for (const auto& [changes, fault] : cases) {
+        std::string file = sound;
+        for (const auto& change : changes) change(file);
+        test::write_file(path, file);
+        EXPECT_FAILS(session.open_private("polia"), Errc::not_a_table,
+                     "polia.dbf is not a table: its fields do not add up to its rows: " + fault);
+    }
+}
+
 TEST_F(TableFile, NumbersBeyondAnyAmountNameTheirFileAndField) {
     session.create_table("cisla", parse_fields("n N(6), b B"))->append({{"n", 1}, {"b", 1}});
     session.close_all();
