@@ -2,7 +2,6 @@
 
 #include "frame/helpers.h"
 #include "printing/host_form.h"
-#include "printing/reports_application.h"
 
 namespace virmo::printing {
 
@@ -15,7 +14,6 @@ otlac::otlac(runtime::Runtime& runtime, Object* holder)
         cregion = region;
     }
     if (region.starts_with("SK") && variables.text("e_mena").starts_with("EUR")) cadrmodirepo = "MYREPORTS";
-    if (!runtime.has_program(crepoapp)) define_reports_application(runtime, crepoapp);
 
     ncopies.on_assign = [this, before = ncopies.get()](int copies) mutable {
         if (std::exchange(before, copies) != copies) lzmcopies = true;

@@ -94,7 +94,7 @@ std::optional<std::string> otlac::find_base_version() {
 std::optional<std::string> otlac::find_installed(const std::string& name, std::string_view extension) {
     if (!path::is_bare_name(name)) return {};
     if (ltlactmpreport) {
-        if (runtime_.run_program(crepoapp, {name, true}) == Value(true)) return "";
+        if (run_reports_application(runtime_, crepoapp, {name, true}) == Value(true)) return "";
     } else if (const std::string file = file_name(name, extension); runtime_.files.find(file)) {
         return file;
     }
@@ -125,7 +125,7 @@ void otlac::make_temporary_copy(const std::string& source, std::string_view exte
     ctmpreport = temporary_path(runtime_, file_name(name, extension));
     ctmprepofrt = report::memo_path(ctmpreport);
     if (source.empty()) {
-        runtime_.run_program(crepoapp, {creport, name});
+        run_reports_application(runtime_, crepoapp, {creport, name});
     } else {
         report::copy_definition(session(), source, ctmpreport);
     }

@@ -26,11 +26,17 @@ Value serve(runtime::Runtime& runtime, const std::string& application, frame::Pa
     return false;
 }
 
-}  // namespace
-
 void define_reports_application(runtime::Runtime& runtime, const std::string& name) {
     runtime.define_program(name,
                            [&runtime, name](Arguments arguments) { return serve(runtime, name, arguments); });
+}
+
+}  // namespace
+
+Value run_reports_application(runtime::Runtime& runtime, const std::string& name,
+                              const std::vector<Value>& arguments) {
+    if (!runtime.has_program(name)) define_reports_application(runtime, name);
+    return runtime.run_program(name, arguments);
 }
 
 std::string temporary_path(const runtime::Runtime& runtime, std::string_view file) {

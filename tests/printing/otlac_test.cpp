@@ -102,6 +102,20 @@ TEST_F(Reports, EachPlaceServesOnlyWhenThoseBeforeItHaveNothing) {
     EXPECT_THAT(names_in("C:\\TEMP"), IsEmpty());
 }
 
+TEST_F(Reports, ReportsApplicationIsTheOneNamedWhenTheLookupRuns) {
+    list();
+    define("SKVAL\\ZOZNAM", "Sklad");
+    otlac service(runtime, &form);
+    service.ltlactmpreport = true;
+    service.crepoapp = "SKVAL";
+
+    service.tlac("zoznam");
+
+    EXPECT_THAT(printed(), ElementsAre("Sklad", "F2", "F3", "F1"));
+    EXPECT_THAT(pc.dialogs.texts(), IsEmpty());
+    EXPECT_THAT(names_in("C:\\TEMP"), IsEmpty());
+}
+
 TEST_F(Reports, ListComesFromTheFormAndGivesTheVariantAndItsVariables) {
     {
         const auto table = session.create_table("skladrepo", suite::definition("ucetrepo").fields);
