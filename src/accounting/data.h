@@ -99,7 +99,8 @@ public:
     std::optional<std::int64_t> zistiprimarnykluc(std::string_view calias);
     /// Creates the cursor of the register row unless it is open.
     void vytvorxdokl();
-    /// Copies the invoice row of the current document of `doklady` into the table `xfakt`.
+    /// Copies the invoice row of the current document of `doklady` into the table `xfakt`. Does nothing when
+    /// the invoice table does not open, so that an earlier copy stays.
     void vytvorfadokl(Side vstup);
     /// Posts the cursor `predpis` into the journal and the register, and commits. False when a table cannot
     /// be opened or a commit fails; local tables are then as they were.

@@ -28,11 +28,12 @@ void data::vytvorxdokl() {
 void data::vytvorfadokl(Side vstup) {
     named(xfakt);
     const std::string key = session()["doklady"].text("pdoklad");
-    db::Cursor& book = open_for_document(runtime_, vstup == Side::received ? "pdodfakt" : "podbfakt", key);
-    go_to_document(book, key);
+    db::Cursor* book = opendbf_for_document(runtime_, vstup == Side::received ? "pdodfakt" : "podbfakt", key);
+    if (book == nullptr) return;
+    go_to_document(*book, key);
 
     session().close(xfakt);
-    session().adopt(xfakt, session().create_table(xfakt, book.schema().fields())).append_from(book);
+    session().adopt(xfakt, session().create_table(xfakt, book->schema().fields())).append_from(*book);
     session().select(xfakt);
 }
 

@@ -21,18 +21,31 @@ bool go_to_document(db::Cursor& table, const std::string& key) {
     return is_there || table.find(of_document(key));
 }
 
-db::Cursor& open_for_document(runtime::Runtime& runtime, const std::string& table, const std::string& key,
-                              db::Buffering buffering) {
-    // A server cursor that stays open would not show what colleagues have stored since.
+namespace {
+
+/// How to open a table with the document's rows. A server cursor that stays open would not show what
+/// colleagues have stored since it was fetched, so it is closed first.
+frame::OpenOptions for_document(runtime::Runtime& runtime, const std::string& table, const std::string& key,
+                                db::Buffering buffering) {
     const db::Cursor* open = runtime.session().find(table);
     if (open != nullptr && open->kind() == db::CursorKind::server && !open->has_changes()) {
         runtime.session().close(table);
     }
-    return frame::require_dbf(
-        runtime, table,
-        {.buffering = buffering,
-         .query = fmt::format("SELECT * FROM {} WHERE [pdoklad] = ?", odbc::identifier(table)),
-         .parameters = {text::trim_right(key)}});
+    return {.buffering = buffering,
+            .query = fmt::format("SELECT * FROM {} WHERE [pdoklad] = ?", odbc::identifier(table)),
+            .parameters = {text::trim_right(key)}};
+}
+
+}  // namespace
+
+db::Cursor& open_for_document(runtime::Runtime& runtime, const std::string& table, const std::string& key,
+                              db::Buffering buffering) {
+    return frame::require_dbf(runtime, table, for_document(runtime, table, key, buffering));
+}
+
+db::Cursor* opendbf_for_document(runtime::Runtime& runtime, const std::string& table,
+                                 const std::string& key) {
+    return frame::opendbf(runtime, table, for_document(runtime, table, key, db::Buffering::optimistic_row));
 }
 
 db::Cursor& open_unless_open(runtime::Runtime& runtime, std::string_view name,

@@ -16,6 +16,9 @@ bool go_to_document(db::Cursor& table, const std::string& key);
 /// these, read afresh.
 db::Cursor& open_for_document(runtime::Runtime& runtime, const std::string& table, const std::string& key,
                               db::Buffering buffering = db::Buffering::optimistic_row);
+/// The same, with optimistic row buffering, for code that goes on without the table: null when it does not
+/// open.
+db::Cursor* opendbf_for_document(runtime::Runtime& runtime, const std::string& table, const std::string& key);
 
 /// The alias as it is when it is open, or else the table opened under that name. Throws when it does not
 /// open.

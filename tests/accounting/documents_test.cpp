@@ -166,6 +166,26 @@ TEST_P(Documents, InvoiceRowIsCopiedIntoATableOfItsOwn) {
     EXPECT_TRUE(pc.session.can_find(engine.xfakt));
 }
 
+TEST_P(Documents, InvoiceTableThatDoesNotOpenLeavesTheCopyAsItWas) {
+    pc.open("pdodfakt").append({{"pdoklad", "A"}, {"zadrzne1", 10}});
+    form.documents.append({{"pdoklad", "A"}});
+    engine.vytvorfadokl(Side::received);
+    pc.session.close("pdodfakt");
+    form.documents.append({{"pdoklad", "B"}});
+
+    if (company) {
+        NEEDS_SIMULATED_SERVER();
+        company->server.refuse("FROM [pdodfakt]");
+        engine.vytvorfadokl(Side::received);
+    } else {
+        test::AppWorkstation colleague = installation.at_company();
+        colleague.session.open("pdodfakt", db::Sharing::exclusive);
+        engine.vytvorfadokl(Side::received);
+    }
+
+    EXPECT_EQ(test::lines_of(pc.session[engine.xfakt], "pdoklad, zadrzne1"), Lines{"A|10.00"});
+}
+
 TEST_F(ServerBooks, NoLineIsWrittenWhenTheServerGivesNoKey) {
     NEEDS_SIMULATED_SERVER();
     test::InvoiceForm form(pc);
