@@ -27,6 +27,21 @@ OpenOptions open_options(Passed in) {
     };
 }
 
+constexpr int previous_layout = 0;
+constexpr int next_layout = 1;
+
+std::string activate_layout(runtime::Keyboard& keyboard, const Value& layout) {
+    std::string before = keyboard.active();
+    if (layout == Value(previous_layout)) {
+        keyboard.activate_previous();
+    } else if (layout == Value(next_layout)) {
+        keyboard.activate_next();
+    } else if (!layout.is_text() || !keyboard.activate(layout.text())) {
+        return {};
+    }
+    return before;
+}
+
 }  // namespace
 
 void register_programs(runtime::Runtime& runtime) {
@@ -69,6 +84,11 @@ void register_programs(runtime::Runtime& runtime) {
         file.save();
         return true;
     });
+
+    // The keyboard layouts: the active one's id, and a switch to the previous (0), the next (1) or the layout
+    // of an id, which gives the id that was active before, or an empty text when no such layout is installed.
+    define("getkl", [&](Passed) { return runtime.screen.keyboard.active(); });
+    define("actkl", [&](Passed in) { return activate_layout(runtime.screen.keyboard, in[0]); });
 }
 
 }  // namespace virmo::frame

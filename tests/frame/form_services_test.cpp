@@ -36,6 +36,29 @@ TEST(Keyboard, TheRegionalLayoutIsSlovakWhereThereIsOne) {
     }
 }
 
+TEST(Keyboard, StoredCodeReadsAndSwitchesTheLayouts) {
+    const std::string english = "00000409", german = "00000407", slovak = "0000041B";
+    test::Installation installation;
+    AppWorkstation pc = installation.workstation("UCTO", [&](test::Workstation& before) {
+        before.runtime.screen.keyboard.layouts = {english, german, slovak};
+    });
+    runtime::Keyboard& keyboard = pc.runtime.screen.keyboard;
+    keyboard.position = 0;
+
+    const std::tuple<const char*, std::string, std::string> steps[] = {
+        {"getkl()", english, english},        {"actkl(0, 1)", english, slovak},
+        {"actkl(1, 1)", slovak, english},     {"actkl('0000041b', 1)", english, slovak},
+        {"actkl('00000405', 1)", "", slovak}, {"actkl(.NULL., 1)", "", slovak},
+        {"getkl()", slovak, slovak},
+    };
+    for (const auto& [call, result, active] : steps) {
+        EXPECT_EQ(pc.session.evaluate(call), Value(result)) << call;
+        EXPECT_EQ(keyboard.active(), active) << call;
+    }
+    pc.oapp.actikeylayout();
+    EXPECT_EQ(pc.session.evaluate("getkl()"), Value(english));
+}
+
 class FormServices : public Test {
 protected:
     test::Installation installation;

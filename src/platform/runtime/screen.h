@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/observed.h"
@@ -34,6 +35,10 @@ public:
     const std::string& active() const { return layouts.at(current()); }
     /// Before the first comes the last.
     void activate_previous() { position = (current() + layouts.size() - 1) % layouts.size(); }
+    /// After the last comes the first.
+    void activate_next() { position = (current() + 1) % layouts.size(); }
+    /// By its id, in either case. False, changing nothing, when the desktop has no layout of that id.
+    bool activate(std::string_view id);
 
 private:
     std::size_t current() const { return desktop_position ? desktop_position() : position.get(); }
