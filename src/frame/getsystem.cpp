@@ -1,8 +1,58 @@
 #include "frame/getsystem.h"
 
+#include "frame/passed.h"
+#include "platform/host/regional_dates.h"
 #include "platform/odbc/drivers.h"
 
 namespace virmo::frame {
+
+namespace {
+
+// The flags of a date's form, as the suite's code passes them.
+constexpr std::int64_t short_date = 0x1;
+constexpr std::int64_t long_date = 0x2;
+constexpr std::int64_t year_month = 0x8;
+constexpr std::int64_t month_day = 0x80;
+/// There are no user's changes to a region's forms here to leave out.
+constexpr std::int64_t no_user_override = 0x8000'0000;
+
+// The locales that stand for the user's.
+constexpr int neutral_locale = 0;
+constexpr int user_default_locale = 0x400;
+constexpr int system_default_locale = 0x800;
+
+std::optional<std::string> picture_of(int locale, std::int64_t flags) {
+    using Length = host::DateLength;
+    constexpr std::pair<std::int64_t, Length> forms[] = {{0, Length::short_date},
+                                                         {short_date, Length::short_date},
+                                                         {long_date, Length::long_date},
+                                                         {year_month, Length::year_month},
+                                                         {month_day, Length::month_day}};
+    for (const auto& [flag, length] : forms) {
+        if (flag == flags) return host::regional_date_picture(locale, length);
+    }
+    return std::nullopt;
+}
+
+std::string date_format(runtime::Runtime& runtime, Passed in) {
+    int locale = in.integer(0, neutral_locale);
+    if (locale == neutral_locale || locale == user_default_locale || locale == system_default_locale) {
+        locale = runtime.service<host::MachineFacts>().user_locale;
+    }
+    const std::int64_t flags = (in[1].is_number() ? in[1].integer() : 0) & ~no_user_override;
+    const Date date = in[2].has_date() ? in[2].date() : runtime.clock.now().date();
+
+    std::optional<std::string> picture;
+    if (in[3].is_text()) {
+        if (flags == 0) picture = in.text(3);
+    } else {
+        picture = picture_of(locale, flags);
+    }
+    if (!picture) return {};
+    return host::format_regional_date(locale, date, *picture).value_or("");
+}
+
+}  // namespace
 
 getsystem::getsystem(runtime::Runtime& runtime)
     : runtime_(runtime), facts_(runtime.service<host::MachineFacts>()) {}
@@ -51,6 +101,13 @@ bool getsystem::getnetcomp() const {
 
 int getsystem::gettimezone() const {
     return static_cast<int>(host::daylight_saving(runtime_.clock.now()));
+}
+
+bool getsystem::getdateformat() {
+    runtime_.define_program("GetDateFormat", [&runtime = runtime_](Arguments arguments) {
+        return Value(date_format(runtime, arguments));
+    });
+    return true;
 }
 
 std::string getsystem::getwinversion(int type) const {

@@ -42,6 +42,12 @@ public:
     bool isinetonline() const { return runtime_.network.state().connected; }
     /// 0 when the time zone knows no daylight saving, 1 in standard time, 2 in daylight-saving time.
     int gettimezone() const;
+    /// Lets stored code call `GetDateFormat(locale, flags, date, picture)`, which gives the date written by
+    /// the picture in the words of the region; without a picture, in the region's short form, or for the flag
+    /// 2 its long form, for 8 the month and year, for 128 the day and month. The locales 0, 1024 and 2048 are
+    /// the user's; an argument that is no date means today. An empty text when the region is not known, or
+    /// the flags are, or a picture comes with flags. Always true.
+    bool getdateformat();
     /// The operating system's version: 0 in full, 1 its name with the major and minor version, 3 the major,
     /// 4 the minor, 5 the build number. Empty for any other type.
     std::string getwinversion(int type = 0) const;

@@ -208,6 +208,35 @@ TEST_F(StartUp, SystemFactsAreThoseThatTheMachinesOwnToolsReport) {
     EXPECT_EQ(getsystem::str2long(getsystem::long2str(0x80010203)), 0x80010203);
 }
 
+TEST_F(StartUp, DatesAreWrittenInTheWordsOfTheirRegionOnceTheFunctionIsDeclared) {
+    Workstation pc(installation.drives);
+    pc.clock.set(DateTime(Date(2024, 3, 5), 10));
+    pc.runtime.service<host::MachineFacts>().user_locale = host::locale::english_uk;
+    EXPECT_FAILS(pc.session.evaluate("GetDateFormat(0, 0, .F., 'd')"), Errc::unknown_name);
+
+    EXPECT_TRUE(getsystem(pc.runtime).getdateformat());
+
+    const std::pair<const char*, const char*> cases[] = {
+        {"GetDateFormat(1051, 0, {^2024-03-05}, 'dddd d. MMMM yyyy')", "utorok 5. marca 2024"},
+        {"GetDateFormat(1051, 0, {^2024-03-05}, 'MMMM yyyy, ddd')", "marec 2024, ut"},
+        {"GetDateFormat(1051, 2, {^2024-12-29}, .NULL.)", "29. decembra 2024"},
+        {"GetDateFormat(1051, 2147483649, {^2024-12-29})", "29. 12. 2024"},
+        {"GetDateFormat(1029, 0, {^2024-03-05 10:30:00}, 'dddd d. MMMM, MMM')", "úterý 5. března, bře"},
+        {"GetDateFormat(1033, 2, {^2024-03-05})", "Tuesday, March 5, 2024"},
+        {"GetDateFormat(1033, 8, {^2024-03-05})", "March 2024"},
+        {"GetDateFormat(2057, 1, {^2024-03-05})", "05/03/2024"},
+        {"GetDateFormat(1033, 0, {^2005-01-09}, \"y|yy|yyyy gg 'o''clock' ''d\")",
+         "5|05|2005 A.D. o'clock '9"},
+        {"GetDateFormat(0, 128, 0)", "5 March"},
+        {"GetDateFormat(1024, 0, .NULL., 'ddd')", "Tue"},
+        {"GetDateFormat(1031, 0, {^2024-03-05}, 'd')", ""},
+        {"GetDateFormat(1051, 2, {^2024-03-05}, 'd')", ""},
+        {"GetDateFormat(1051, 3, {^2024-03-05})", ""},
+        {"GetDateFormat(1051, 0, {}, 'd')", ""},
+    };
+    for (const auto& [call, written] : cases) EXPECT_EQ(pc.session.evaluate(call), Value(written)) << call;
+}
+
 TEST_F(StartUp, TimeZoneAndPrinterFollowTheEnvironment) {
     // In a process of its own, whose environment may be changed.
     test::Child child([&] {

@@ -60,6 +60,18 @@ bool is_western_locale() {
     return std::ranges::any_of(western, [&](std::string_view start) { return locale.starts_with(start); });
 }
 
+int environment_locale() {
+    const std::string language = environment({"LC_ALL", "LC_TIME", "LANG"});
+    constexpr std::pair<std::string_view, int> regions[] = {
+        {"sk", locale::slovak},        {"cs", locale::czech},      {"en_GB", locale::english_uk},
+        {"en_IE", locale::english_uk}, {"en", locale::english_us},
+    };
+    for (const auto& [start, region] : regions) {
+        if (language.starts_with(start)) return region;
+    }
+    return locale::slovak;
+}
+
 bool is_daylight_saving(DateTime time) {
     std::tm parts{};
     parts.tm_year = time.date().year() - 1900;
@@ -77,7 +89,8 @@ MachineFacts::MachineFacts()
     : user_name(current_user()),
       default_printer(chosen_printer()),
       temporary_directory(environment({"TMPDIR"}, "/tmp")),
-      oem_code_page(is_western_locale() ? 850 : 852) {
+      oem_code_page(is_western_locale() ? 850 : 852),
+      user_locale(environment_locale()) {
     utsname system{};
     if (::uname(&system) != 0) return;
 

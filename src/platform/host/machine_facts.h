@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/base/date.h"
+#include "platform/host/regional_dates.h"
 
 namespace virmo::host {
 
@@ -33,6 +34,9 @@ struct MachineFacts {
 
     /// Of the console programs of the user's region: 850 in western Europe, otherwise 852.
     int oem_code_page = 852;
+    /// The user's region, whose dates the suite writes by default: the one that the environment's language
+    /// names, Slovak when it names none of those of `regional_dates.h`.
+    int user_locale = locale::slovak;
 
     // The look of the desktop, which the windows layer fills in when there is a display.
     static constexpr int highlight_colour = 13;
