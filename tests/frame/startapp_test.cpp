@@ -237,7 +237,7 @@ TEST_F(StartUp, DatesAreWrittenInTheWordsOfTheirRegionOnceTheFunctionIsDeclared)
     for (const auto& [call, written] : cases) EXPECT_EQ(pc.session.evaluate(call), Value(written)) << call;
 }
 
-TEST_F(StartUp, TimeZoneAndPrinterFollowTheEnvironment) {
+TEST_F(StartUp, TimeZonePrinterAndRegionFollowTheEnvironment) {
     // In a process of its own, whose environment may be changed.
     test::Child child([&] {
         const auto state_in = [&](const char* zone, int month) {
@@ -251,12 +251,17 @@ TEST_F(StartUp, TimeZoneAndPrinterFollowTheEnvironment) {
         ::unsetenv("PRINTER");
         ::setenv("HOME", (installation / "home").c_str(), 1);
         test::write_file(installation / "home/.cups/lpoptions", "Dest other\nDefault Laser/duplex sides=2\n");
+        const auto region_in = [](const char* language) {
+            ::setenv("LC_ALL", language, 1);
+            return fmt::format("|{:X}", host::MachineFacts().user_locale);
+        };
         files.write("answer", state_in("UTC0", 7) + state_in(slovakia, 1) + state_in(slovakia, 7) +
-                                  host::MachineFacts().default_printer);
+                                  host::MachineFacts().default_printer + region_in("cs_CZ.UTF-8") +
+                                  region_in("en_GB.UTF-8") + region_in("en_US.UTF-8") + region_in("C.UTF-8"));
     });
 
     ASSERT_EQ(child.wait(), 0);
-    EXPECT_EQ(files.read("answer"), "012Laser");
+    EXPECT_EQ(files.read("answer"), "012Laser|405|809|409|41B");
 }
 
 }  // namespace
