@@ -78,14 +78,15 @@ bool ftp_internet::ftpgetdir(Deletion deletion) {
         return false;
     }
 
+    const bool deletes_at_once = deletion != Deletion::once_all_arrived;
     bool all_whole = true;
     for (const RemoteEntry& entry : entries) {
         if (!fetch_into_directory(entry)) return false;
-        if (ftp_ok && deletion == Deletion::file_by_file && !delete_source(entry)) return false;
-        if (!ftp_ok && deletion == Deletion::once_all_arrived) runtime_.files.remove(local_target(entry));
+        if (ftp_ok && deletes_at_once && !delete_source(entry)) return false;
+        if (!ftp_ok && deletion != Deletion::file_by_file) runtime_.files.remove(local_target(entry));
         all_whole = all_whole && ftp_ok;
     }
-    if (deletion == Deletion::file_by_file) return all_whole;
+    if (deletes_at_once) return all_whole;
 
     ftp_ok = all_whole;
     return all_whole &&

@@ -32,9 +32,12 @@ public:
     /// The values of `nhttpconnecttype`.
     static constexpr int as_configured = 0, direct = 1, through_proxy = 3;
 
-    /// When `ldelsourceftp` takes the files of a directory off the server. A restore takes
-    /// `once_all_arrived`, which also leaves no incomplete copy behind.
-    enum class Deletion { file_by_file, once_all_arrived };
+    /// When `ldelsourceftp` takes the files of a directory off the server, and whether an incomplete copy
+    /// stays. `file_by_file` takes each file as soon as its whole copy is here, and keeps an incomplete one.
+    /// A restore keeps none: into a download directory that keeps what it holds it takes
+    /// `whole_file_by_file`, which deletes as `file_by_file` does; into one that its next run empties it
+    /// takes `once_all_arrived`, which deletes nothing before every file is here.
+    enum class Deletion { file_by_file, whole_file_by_file, once_all_arrived };
 
     explicit ftp_internet(runtime::Runtime& runtime);
 

@@ -4,6 +4,10 @@
 //  2. An archive is unpacked whole and sound or not at all, so a cut download or a lost volume is never used.
 //  3. The archives of a folder are restored in the order of their names, and the first failure ends the run.
 //  4. An archive is deleted only after its rows are on the disk in the live tables.
+//  5. A download that fails does not hold back what waits in a download directory that is kept: its whole
+//     sets are restored, and a set that lacks a volume stays there until the rest has come. A directory that
+//     is emptied first holds only what this run fetched, which the server keeps until all of it has come,
+//     so a run whose download failed restores none of it.
 
 #include <algorithm>
 #include <set>
@@ -67,11 +71,10 @@ bool zalohy::obnovadat(const std::optional<std::string>& inak) {
         ldisketa = is_on_diskette(files_, cadrzaloha);
         if (ldisketa && !ldos && !fetch_diskettes()) return false;
 
-        // Half a download is never used. Archives that the server no longer has are restored in any case.
         bool fetched_all = true;
         if (lftp) {
             fetched_all = vyberzftp() || host.ftp == nullptr;
-            if (!fetched_all && !host.ftp->ftp_ok) return false;
+            if (!fetched_all && lmazftpin && !host.ftp->ftp_ok) return false;
             cadrzaloha = cadrftpin;
             lakoftp = true;
         }
@@ -83,7 +86,7 @@ bool zalohy::obnovadat(const std::optional<std::string>& inak) {
 
         cadrdirpak = cadrzaloha;
         const bool restored =
-            lakoftp ? restore_each_archive(inak) : (!lcipak || unpack()) && run_passes(inak);
+            lakoftp ? restore_each_archive(inak, fetched_all) : (!lcipak || unpack()) && run_passes(inak);
         return fetched_all && restored && lretval.get();
     });
 }
@@ -115,18 +118,21 @@ bool zalohy::vyberzftp() {
         if (lmazftpin) empty_download_directory(*this);
         const host::DirectoryGuard directory(files_);
         ftp.lctargetdir = cadrftpin;
-        // The next run empties the download directory: a volume that had left the server early would be lost.
-        const bool whole = ftp.ftpgetdir(ftp_internet::Deletion::once_all_arrived);
+        // When the next run empties the download directory, a volume that had left the server before its set
+        // was complete would be lost.
+        const bool whole = ftp.ftpgetdir(lmazftpin ? ftp_internet::Deletion::once_all_arrived
+                                                   : ftp_internet::Deletion::whole_file_by_file);
         tell_how_the_download_ended(*this, ftp, whole);
         return whole;
     });
 }
 
-bool zalohy::restore_each_archive(const std::optional<std::string>& inak) {
+bool zalohy::restore_each_archive(const std::optional<std::string>& inak, bool all_arrived) {
     std::set<std::string, text::NameLess> done;
     for (const host::DirectoryEntry& file :
          files_.list_files(directory_to_pack(), lzip ? "*.zip" : "*.cab")) {
         if (done.contains(file.name)) continue;
+        if (!all_arrived && !lzip && !archive::is_whole_set(files_, file.path)) continue;
         if (!unpack(file.name) || !run_passes(inak)) return false;
 
         for (const std::string& part :

@@ -115,6 +115,8 @@ public:
 
     /// Fetches and unpacks the set in `cadrzaloha` and passes it over the live tables: once, or once for each
     /// of "2", "p" and "vydaj" that `inak` contains. Gives `lretval`, which stays as it is when no pass runs.
+    /// False also when a download from FTP did not bring everything; the whole sets that wait in a download
+    /// directory that is kept (`lmazftpin` false) are restored all the same.
     bool obnovadat(const std::optional<std::string>& inak = {});
     /// Downloads the remote directory into `cadrftpin`. False when not all of it came, or the host has no FTP
     /// client.
@@ -192,7 +194,8 @@ private:
     std::string directory_to_pack() const;
 
     bool fetch_diskettes();
-    bool restore_each_archive(const std::optional<std::string>& inak);
+    /// After a download that stopped short (`all_arrived` false), a set that lacks a volume is passed over.
+    bool restore_each_archive(const std::optional<std::string>& inak, bool all_arrived);
     bool unpack(const std::optional<std::string>& archive_name = {});
     bool run_passes(const std::optional<std::string>& inak);
     bool receive_tables(db::Cursor& list, const std::vector<db::Row>& tables);

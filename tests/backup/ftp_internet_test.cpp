@@ -150,6 +150,11 @@ TEST_F(FtpClient, DownloadCutInAnEarlierFileGivesFalseAndKeepsThatFileOnTheServe
     EXPECT_FALSE(ftp.ftp_ok);
     EXPECT_EQ(server.tree(), (Tree{{"ftp/a.001", large}, {"ftp/a.002", "second"}}));
     EXPECT_EQ(local("IN"), (Tree{{"a.002", "second"}}));
+
+    // Into a directory that keeps what it holds, each whole file leaves the server at once.
+    EXPECT_FALSE(ftp.ftpgetdir(ftp_internet::Deletion::whole_file_by_file));
+    EXPECT_EQ(server.tree(), (Tree{{"ftp/a.001", large}}));
+    EXPECT_EQ(local("IN"), (Tree{{"a.002", "second"}}));
 }
 
 TEST_F(FtpClient, RemoteFileOutlivesEveryFaultOfTheLocalDisk) {

@@ -403,6 +403,74 @@ TEST_F(Restore, ABackupGoesUpByFtpAndOnlyAWholeDownloadComesBack) {
     EXPECT_EQ(state(), saved);
 }
 
+TEST_F(Restore, AKeptDownloadDirectoryGivesUpItsWholeSetsAlsoWhenTheDownloadFails) {
+    const test::FtpServer server;
+    pc.network.ports[{"ftp.example", 21}] = server.port();
+    ftp_internet ftp(pc.runtime);
+    ftp.lcserver = "ftp.example";
+    ftp.lcusername = "virmo";
+    ftp.lcpassword = "qetsu";
+    ftp.ldelsourceftp = true;
+    const auto by_ftp = [&](const char* name = "firma") {
+        engine = make_engine();
+        engine->host.ftp = &ftp;
+        engine->lftp = engine->lcipak = true;
+        engine->lmazftpin = false;
+        engine->cmenocab = name;
+    };
+    const auto waiting = [&] { return names_in("TEMP\\FTPIN"); };
+    const auto on_server = [&] {
+        Names names;
+        for (const auto& [name, bytes] : server.tree()) names.push_back(name);
+        return names;
+    };
+
+    // An earlier run fetched a set, and a table in use kept it from being restored.
+    by_ftp();
+    back_up_and_go_on();
+    {
+        test::Workstation colleague(installation.drives);
+        colleague.session.open("FIRMA\\riadky");
+        by_ftp();
+        EXPECT_FALSE(engine->obnovadat());
+    }
+    EXPECT_EQ(state(), worked);
+    EXPECT_THAT(on_server(), IsEmpty());
+    pc.dialogs.messages.clear();
+
+    pc.network.ports.clear();
+    by_ftp();
+    EXPECT_FALSE(engine->obnovadat());
+    EXPECT_EQ(state(), saved);
+    EXPECT_THAT(waiting(), Not(Contains(EndsWith(".CAB"))));
+    EXPECT_THAT(pc.dialogs.texts(), Contains("Prenos zo serveru bol prerušený..."));
+
+    // A set of two volumes, of which the second is cut on the way, and a set of one.
+    pc.network.ports[{"ftp.example", 21}] = server.port();
+    grow(9'000'000);
+    by_ftp();
+    ASSERT_TRUE(engine->zalohadat());
+    const State two_volumes = state();
+    grow(1'000);
+    by_ftp("pobocka");
+    back_up_and_go_on();
+    server.cut("firma_2.cab");
+
+    by_ftp();
+    EXPECT_FALSE(engine->obnovadat());
+    EXPECT_EQ(state(), saved);
+    EXPECT_THAT(waiting(), Contains("FIRMA_1.CAB"));
+    EXPECT_THAT(waiting(), Not(Contains("FIRMA_2.CAB")));
+    EXPECT_THAT(on_server(), ElementsAre("ftp/firma_2.cab"));
+
+    server.cut("another");
+    by_ftp();
+    EXPECT_TRUE(engine->obnovadat());
+    EXPECT_EQ(state(), two_volumes);
+    EXPECT_THAT(waiting(), Not(Contains(EndsWith(".CAB"))));
+    EXPECT_THAT(on_server(), IsEmpty());
+}
+
 /// A set of three diskettes, of which the first is in the drive.
 class DisketteRestore : public Restore {
 protected:

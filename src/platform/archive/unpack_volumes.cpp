@@ -174,6 +174,16 @@ std::vector<std::string> volume_set(const host::Files& files, std::string_view v
     return SetReader(files, volume).paths();
 }
 
+bool is_whole_set(const host::Files& files, std::string_view volume) {
+    try {
+        volume_set(files, volume);
+        return true;
+    } catch (const Error& error) {
+        if (error.code() != Errc::file_not_found && error.code() != Errc::damaged_file) throw;
+        return false;
+    }
+}
+
 std::vector<std::string> unpack_volumes(const host::Files& files, std::string_view volume,
                                         std::string_view directory) {
     Unpacking unpacking(files, directory);

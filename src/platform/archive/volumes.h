@@ -20,6 +20,9 @@ std::vector<std::string> pack_volumes(const host::Files& files, std::string_view
 /// The paths of all volumes of the set that `volume` belongs to, from the first. A volume that is missing,
 /// cut short or of another set is an `Error`.
 std::vector<std::string> volume_set(const host::Files& files, std::string_view volume);
+/// Whether every volume of that set is there, whole and of the set. Any other failure to read one is an
+/// `Error`.
+bool is_whole_set(const host::Files& files, std::string_view volume);
 
 /// Unpacks the whole set that `volume` belongs to and gives the paths of the files. No file of the directory
 /// is replaced before every entry was read and found sound; an entry that leads out of it is an `Error`.

@@ -71,16 +71,21 @@ TEST_F(Volumes, AMissingShortOrForeignVolumeUnpacksNothing) {
     const std::string foreign = files.read("D:\\set\\firma_2.cab");
     while (files.read("D:\\set\\firma_2.cab") == foreign) pack(three_volumes, 1024);
 
+    const auto is_whole = [&] { return is_whole_set(files, "D:\\set\\firma_2.cab"); };
+    EXPECT_TRUE(is_whole());
     for (const auto& [name, bytes] : tree("set")) {
         const std::string path = "D:\\set\\" + name;
         files.remove(path);
         EXPECT_FAILS(unpack("firma_2.cab"), Errc::file_not_found, name);
+        EXPECT_FALSE(is_whole()) << name;
         files.write(path, bytes.substr(0, bytes.size() - 1));
         EXPECT_FAILS(unpack(), Errc::damaged_file, name);
+        EXPECT_FALSE(is_whole()) << name;
         files.write(path, bytes);
     }
     files.write("D:\\set\\firma_2.cab", foreign);
     EXPECT_FAILS(unpack(), Errc::damaged_file, "not of one set");
+    EXPECT_FALSE(is_whole());
     EXPECT_THAT(tree("out"), IsEmpty());
 }
 
