@@ -11,9 +11,24 @@ constexpr std::string_view mark_field = "citlac";
 constexpr std::string_view mark_column = "citlac,";
 constexpr std::string_view mark_width = "10,";
 
-void drop_first_item(std::string& list) {
-    const std::size_t comma = list.find(',');
-    list.erase(0, comma == std::string::npos ? comma : comma + 1);
+/// Where the mark column stands among the columns: the user may have moved it.
+std::optional<std::size_t> place_of_mark_column(std::string_view columns) {
+    const std::vector<std::string> fields = text::list_items(columns);
+    const auto found = std::ranges::find_if(
+        fields, [](const std::string& field) { return text::equal_ignoring_case(field, mark_field); });
+    if (found == fields.end()) return {};
+    return static_cast<std::size_t>(found - fields.begin());
+}
+
+/// Takes the mark column out of the columns, and its width out of the widths, which are paired by place.
+void drop_mark_column(std::string& columns, std::string& widths, std::size_t place) {
+    std::vector<std::string> fields = text::list_items(columns);
+    fields.erase(fields.begin() + static_cast<std::ptrdiff_t>(place));
+    columns = text::join(fields, ",");
+
+    std::vector<std::string> sizes = text::split(widths, ",");
+    if (place < sizes.size()) sizes.erase(sizes.begin() + static_cast<std::ptrdiff_t>(place));
+    widths = text::join(sizes, ",");
 }
 
 }  // namespace
@@ -107,15 +122,15 @@ void frm_vysled::activatefilter() {
 void frm_vysled::follow_print_marking() {
     db::Cursor* rows = session().find(calias);
     const bool marking = text::contains(pfilter, "CITLAC") && rows != nullptr && rows->has(mark_field);
-    const bool has_column = grdpolia.starts_with(mark_column);
+    const std::optional<std::size_t> column = place_of_mark_column(grdpolia);
+    const bool has_column = column.has_value();
     if (!marking && !has_column) return;
 
     if (!has_column) {
         grdpolia.insert(0, mark_column);
         grdvelkost.insert(0, mark_width);
     } else if (!marking) {
-        drop_first_item(grdpolia);
-        drop_first_item(grdvelkost);
+        drop_mark_column(grdpolia, grdvelkost, *column);
     }
     if (marking != has_column) build_columns();
     if (marking) grdgrid.rows().set_editable(grdgrid.column_of(mark_field), true);

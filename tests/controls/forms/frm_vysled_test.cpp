@@ -196,6 +196,34 @@ TEST_F(Browse, EachPrintMarkReachesTheTableAtOnceAndTheReportGetsTheirFilter) {
     EXPECT_FALSE(form.tlbbrowser.cmdoznvsetko.isVisible());
 }
 
+TEST_F(Browse, TheMarkColumnIsFoundWhereverTheUserMovedItAndNeverAddedTwice) {
+    open();
+    tick_condition(3);
+    test::in_next_window([](QWidget& chooser) {
+        auto& list = *chooser.findChild<QListWidget*>();
+        list.insertItem(1, list.takeItem(0));
+        test::click(chooser, "Zapísať");
+    });
+    test::click(form.tlbbrowser.cmdpolia);
+    tick_condition(1);
+    const QRect mark = test::cell_of(form.grdgrid, 1, 1);
+    QTest::mouseClick(form.grdgrid.viewport(), Qt::LeftButton, {}, {mark.left() + 10, mark.center().y()});
+
+    EXPECT_THAT(rows(), ElementsAre("F2|[ ]|6000.00", "F3|[x]|300.00"));
+    EXPECT_THAT(test::lines_of(invoices, "faktura", db::where("citlac", true)), ElementsAre("F3"));
+
+    tick_condition(3);
+    EXPECT_EQ(form.grdpolia, "faktura,cena");
+    EXPECT_THAT(text::list_items(form.grdvelkost), testing::SizeIs(2));
+    EXPECT_THAT(rows(), ElementsAre("F2|6000.00", "F3|300.00"));
+    EXPECT_EQ(browsed().buffering(), db::Buffering::optimistic_row);
+    EXPECT_FALSE(form.tlbbrowser.cmdoznvsetko.isVisible());
+
+    tick_condition(3);
+    EXPECT_EQ(form.grdpolia, "citlac,faktura,cena");
+    EXPECT_THAT(rows(), ElementsAre("[ ]|F2|6000.00", "[x]|F3|300.00"));
+}
+
 TEST_F(Browse, TheConditionDialogRefusesAWrongValueAndAppliesTheRest) {
     open();
     test::in_next_window([](QWidget& dialog) {
