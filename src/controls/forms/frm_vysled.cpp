@@ -23,6 +23,8 @@ frm_vysled::frm_vysled(runtime::Runtime& runtime, std::string name)
 
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setMinimumSize(558, 200);
+    // A derived form may act on a key before its grid does.
+    set_key_preview(true);
     resize(900, 480);
     expose_properties();
     connect_actions();

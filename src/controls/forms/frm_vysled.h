@@ -14,10 +14,10 @@ namespace virmo::controls {
 /// The base of the browse forms: a grid of `calias`, narrowed by a view, a code tree and a list of
 /// conditions.
 ///
-/// A derived form sets the properties in its constructor, `olecbo.cdaba` among them. The form has a data
-/// session of its own, where it opens `calias` unless the derived form's `load` has done so. Its properties
-/// and actions are also exposed under their names. `register_browse_forms` supplies the dialogs that it
-/// opens.
+/// A derived form sets the properties in its constructor, `olecbo.cdaba` among them, and sees every key press
+/// in `preview_key` before the control that has the focus does. The form has a data session of its own, where
+/// it opens `calias` unless the derived form's `load` has done so. Its properties and actions are also
+/// exposed under their names. `register_browse_forms` supplies the dialogs that it opens.
 class frm_vysled : public suite::frm_hlavni {
 public:
     frm_vysled(runtime::Runtime& runtime, std::string name);

@@ -2,13 +2,47 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QWindow>
 
 #include "platform/gui/main_window.h"
 #include "platform/gui/windows.h"
 
 namespace virmo::gui {
+
+/// Hands the form each key press meant for it or for one of its controls before the control has it. Qt
+/// offers a key that a control leaves to each of its parents in turn, through every filter of the
+/// application; so the filter delivers the key itself, once it was previewed, and lets nothing pass it twice.
+class Form::KeyPreview : public QObject {
+public:
+    explicit KeyPreview(Form& form) : QObject(&form), form_(form) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+private:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || delivering_) return false;
+        const auto* widget = qobject_cast<QWidget*>(receiver);
+        if (widget == nullptr || widget->window() != &form_) return false;
+
+        auto& key = static_cast<QKeyEvent&>(*event);
+        bool taken = false;
+        form_.respond([&] { taken = form_.preview_key(key); });
+        if (const QPointer<QObject> alive(receiver); !taken && alive) {
+            const QScopedValueRollback delivering(delivering_, true);
+            QCoreApplication::instance()->notify(receiver, event);
+        }
+        // Its parents have had it already, or were not to have it.
+        key.accept();
+        return true;
+    }
+
+    Form& form_;
+    bool delivering_ = false;
+};
 
 Form::Form(runtime::Runtime& runtime, std::string name, DataSession data)
     : runtime::Form(runtime, std::move(name)), session_(&runtime.session()) {
@@ -64,6 +98,15 @@ void Form::show_over_main_window() {
     // Beside a modal form it would be out of the user's reach.
     if (QApplication::activeModalWidget() != nullptr) setModal(true);
     show();
+}
+
+void Form::set_key_preview(bool on) {
+    if (on == key_preview()) return;
+    if (on) {
+        key_preview_ = new KeyPreview(*this);
+    } else {
+        delete std::exchange(key_preview_, nullptr);
+    }
 }
 
 void Form::request_close() {

@@ -7,6 +7,7 @@
 #include "platform/runtime/runtime.h"
 
 class QAbstractButton;
+class QKeyEvent;
 
 namespace virmo::gui {
 
@@ -33,6 +34,10 @@ public:
     void set_caption(std::string_view caption) { setWindowTitle(to_qt(caption)); }
     /// What Esc presses. Without one, Esc asks the form to close.
     void set_cancel_button(QAbstractButton& button) { cancel_button_ = &button; }
+    /// Whether the form sees each key press on it or on one of its controls before that control does, in
+    /// `preview_key`. Off at first.
+    bool key_preview() const { return key_preview_ != nullptr; }
+    void set_key_preview(bool on);
 
     /// Opens the form and returns at once. False when `load` or `init` refused or released it; their errors
     /// are the caller's.
@@ -56,6 +61,9 @@ protected:
     /// Also runs when `init` refused or failed.
     virtual void unload() {}
     virtual Value closing_value() const { return true; }
+    /// With `key_preview`, each key press comes here first, once, in the form's data session. True when the
+    /// form took the key: then no control sees it. An error counts as false.
+    virtual bool preview_key(const QKeyEvent& /*event*/) { return false; }
 
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -64,6 +72,7 @@ protected:
 
 private:
     friend Value open(std::unique_ptr<Form> form, Arguments arguments);
+    class KeyPreview;
 
     void show_over_main_window();
     void press_enter(QKeyEvent& event);
@@ -72,6 +81,8 @@ private:
     std::shared_ptr<runtime::PrivateSession> private_session_;
     db::Session* session_;
     QAbstractButton* cancel_button_ = nullptr;
+    /// A child of the form, while it previews keys.
+    KeyPreview* key_preview_ = nullptr;
     bool open_ = false;
     bool deletes_itself_ = false;
 };

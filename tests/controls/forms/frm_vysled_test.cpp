@@ -224,6 +224,33 @@ TEST_F(Browse, TheMarkColumnIsFoundWhereverTheUserMovedItAndNeverAddedTwice) {
     EXPECT_THAT(rows(), ElementsAre("[ ]|F2|6000.00", "[x]|F3|300.00"));
 }
 
+/// Takes End for itself, as a derived form may, and notes every key that it sees.
+struct KeyedInvoices : Invoices {
+    using Invoices::Invoices;
+    bool preview_key(const QKeyEvent& event) override {
+        seen.push_back(event.key());
+        return event.key() == Qt::Key_End;
+    }
+    std::vector<int> seen;
+};
+
+TEST_F(Browse, TheFormSeesEachKeyOnceBeforeItsGridAndMayKeepItFromIt) {
+    KeyedInvoices keyed(pc.runtime);
+    ASSERT_TRUE(keyed.start());
+    test::settle();
+    const auto current_row = [&] { return keyed.grdgrid.currentIndex().row(); };
+    ASSERT_EQ(current_row(), 0);
+
+    QTest::keyClick(&keyed.grdgrid, Qt::Key_Down);
+    EXPECT_EQ(current_row(), 1);
+    QTest::keyClick(&keyed.grdgrid, Qt::Key_End);
+    EXPECT_EQ(current_row(), 1);
+    // The grid leaves it to the form, which it reaches once.
+    QTest::keyClick(&keyed.grdgrid, Qt::Key_F7);
+
+    EXPECT_THAT(keyed.seen, ElementsAre(Qt::Key_Down, Qt::Key_End, Qt::Key_F7));
+}
+
 TEST_F(Browse, TheConditionDialogRefusesAWrongValueAndAppliesTheRest) {
     open();
     test::in_next_window([](QWidget& dialog) {
