@@ -17,8 +17,8 @@ class Worksheet : Pinned {
 public:
     virtual ~Worksheet() = default;
 
-    /// Throws when the sheet has no room for another row, or the row has more values than the sheet has
-    /// columns.
+    /// Throws when the sheet has no room for another row, the row has more values than the sheet has
+    /// columns, or a text holds a character that the file cannot store.
     void add_row(std::span<const Value> values);
     virtual void commit() = 0;
 
