@@ -99,6 +99,18 @@ TEST_F(Program, PlainBackupHoldsTheLiveRowsAndAnotherProgramReadsIt) {
               "True\n");
 }
 
+TEST_F(Program, WithoutADisplayItLoadsNoWindows) {
+    configure();
+    test::Command traced = command;
+    traced.environment["LD_DEBUG"] = "files";
+
+    const test::Outcome outcome = test::run(traced);
+
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_THAT(outcome.err, HasSubstr("libfmt"));
+    EXPECT_THAT(outcome.err, Not(AnyOf(HasSubstr("Qt6"), HasSubstr("libX11"), HasSubstr("virmo_windows"))));
+}
+
 TEST_F(Program, PackedBackupUnpacksWithOtherPrograms) {
     configure({"e_zpak = .T."});
 

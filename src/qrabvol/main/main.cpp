@@ -1,7 +1,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "platform/gui/start.h"
+#include "platform/gui/loader/loader.h"
 #include "qrabvol/program.h"
 
 namespace {
@@ -12,7 +12,7 @@ qrabvol::Outcome run() {
     host::PosixFileSystem disk;
     host::Files files(disk, host::Files::default_drives_directory(), std::filesystem::current_path());
     host::SystemClock clock;
-    const auto dialogs = gui::start(files, "VIRMO 4.6 - automatické zálohovanie");
+    const auto dialogs = gui::start_when_shown(files, "VIRMO 4.6 - automatické zálohovanie");
     host::SystemPrograms programs;
     host::SystemNetwork network;
 
