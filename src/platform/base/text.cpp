@@ -35,12 +35,27 @@ bool is_latin1_capital(char32_t c) {
     return (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7);
 }
 
+constexpr char ascii_upper(char c) {
+    return static_cast<char>(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
+}
+
 template <typename Change>
 std::string each_character(std::string_view text, Change change) {
     std::string result;
     result.reserve(text.size());
     while (!text.empty()) append_character(result, change(take_character(text)));
     return result;
+}
+
+/// `ascii` is what `change` does to each character below 128, which a plain text takes without being decoded.
+template <typename Change, typename Ascii>
+std::string each_character(std::string_view text, Change change, Ascii ascii) {
+    if (is_ascii(text)) {
+        std::string result(text);
+        for (char& c : result) c = static_cast<char>(ascii(c));
+        return result;
+    }
+    return each_character(text, change);
 }
 
 }  // namespace
@@ -151,11 +166,13 @@ char32_t lower(char32_t character) {
 }
 
 std::string upper(std::string_view text) {
-    return each_character(text, [](char32_t c) { return upper(c); });
+    return each_character(
+        text, [](char32_t c) { return upper(c); }, ascii_upper);
 }
 
 std::string lower(std::string_view text) {
-    return each_character(text, [](char32_t c) { return lower(c); });
+    return each_character(
+        text, [](char32_t c) { return lower(c); }, ascii_lower);
 }
 
 std::string proper(std::string_view text) {
@@ -186,7 +203,15 @@ bool equal_ignoring_case(std::string_view first, std::string_view second) {
 
 bool starts_ignoring_case(std::string_view text, std::string_view start) {
     while (!text.empty() && !start.empty()) {
-        if (lower(take_character(text)) != lower(take_character(start))) return false;
+        const auto one = static_cast<unsigned char>(text.front());
+        const auto other = static_cast<unsigned char>(start.front());
+        if (one < 0x80 && other < 0x80) {
+            if (ascii_lower(static_cast<char>(one)) != ascii_lower(static_cast<char>(other))) return false;
+            text.remove_prefix(1);
+            start.remove_prefix(1);
+        } else if (lower(take_character(text)) != lower(take_character(start))) {
+            return false;
+        }
     }
     return start.empty();
 }

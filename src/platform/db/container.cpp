@@ -169,7 +169,7 @@ void Container::change(const std::function<void()>& steps) {
 Container::TableEntry Container::entry_of(const Record& table) const {
     const std::string stored = text_of(table, property::path);
     return {name_of(table), stored,
-            catalogue_->storage().files.full(path::seen_from(path::directory(path()), stored))};
+            catalogue_->storage().files.full(path::seen_from(path::directory(path()), stored)), id_of(table)};
 }
 
 std::vector<Container::TableEntry> Container::tables() const {
@@ -218,9 +218,9 @@ void Container::remove_table(std::string_view name) {
     });
 }
 
-std::vector<std::string> Container::field_names(std::string_view table) const {
+std::vector<std::string> Container::field_names(const TableEntry& table) const {
     std::vector<std::string> names;
-    for (const Record& field : objects("Field", id_of(table_object(table)))) names.push_back(name_of(field));
+    for (const Record& field : objects("Field", table.id)) names.push_back(name_of(field));
     return names;
 }
 

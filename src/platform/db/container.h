@@ -32,6 +32,7 @@ public:
         std::string name;
         std::string stored_path;  ///< as recorded: from the container's directory
         std::string path;         ///< full
+        std::int64_t id = 0;      ///< of its object in the catalogue
     };
 
     /// Made by `Session`.
@@ -68,7 +69,7 @@ private:
 
     std::optional<TableEntry> table_at(const std::string& path) const;
     void add_table(const std::string& path, const Schema& schema);
-    std::vector<std::string> field_names(std::string_view table) const;
+    std::vector<std::string> field_names(const TableEntry& table) const;
     /// `old_names` holds, for each field, the name of the one whose properties it takes.
     void set_fields(std::string_view table, const Schema& schema, const std::vector<std::string>& old_names);
     std::string primary_tag(std::string_view table) const;

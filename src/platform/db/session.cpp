@@ -112,7 +112,7 @@ std::shared_ptr<Container> Session::container_of(Table& table) {
     std::shared_ptr<Container> container = shared_container(file, Sharing::shared);
     const std::optional<Container::TableEntry> entry = container->table_at(table.path());
     if (!entry) fail(Errc::not_in_container, "{} is no table of {}", table.path(), file);
-    table.name_fields(long_names(table.header().fields, container->field_names(entry->name)));
+    table.name_fields(long_names(table.header().fields, container->field_names(*entry)));
     return container;
 }
 

@@ -30,12 +30,13 @@ std::string entry_path(FileSystem& system, const std::string& directory, const s
     std::string exact = directory + '/' + name;
     if (system.status(exact)) return exact;
 
-    std::vector<std::string> names = system.names(directory + '/');
-    std::ranges::sort(names);
+    // Of several spellings the first in byte order, whatever order the directory gives them in.
+    const std::vector<std::string> names = system.names(directory + '/');
+    const std::string* first = nullptr;
     for (const std::string& each : names) {
-        if (text::equal_ignoring_case(each, name)) return (directory + '/').append(each);
+        if (text::equal_ignoring_case(each, name) && (first == nullptr || each < *first)) first = &each;
     }
-    return exact;
+    return first == nullptr ? exact : (directory + '/').append(*first);
 }
 
 }  // namespace

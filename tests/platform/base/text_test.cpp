@@ -46,6 +46,11 @@ sys.stdout.buffer.write(text.upper().encode() + plain))";
     EXPECT_EQ(capitals + text::unaccented(letters + capitals), test::python(script, {digits}));
     EXPECT_EQ(text::lower(capitals), letters);
     EXPECT_EQ(text::upper("×÷ß@[`{") + text::lower("×÷ß@[`{"), "×÷ß@[`{×÷ß@[`{");
+    // A text of plain letters takes a shorter way, which must agree.
+    EXPECT_EQ(text::upper("az@[`{AZ") + text::lower("az@[`{AZ"), "AZ@[`{AZaz@[`{az");
+    EXPECT_TRUE(text::equal_ignoring_case("Čaj K.dbf", "čAJ k.DBF"));
+    EXPECT_FALSE(text::equal_ignoring_case("a@[", "A`{"));
+    EXPECT_FALSE(text::starts_ignoring_case("ča", "Ca"));
 }
 
 TEST(CodePage, DecodesAsAnIndependentImplementationDoes) {
