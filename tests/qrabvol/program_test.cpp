@@ -99,7 +99,7 @@ TEST_F(Program, PlainBackupHoldsTheLiveRowsAndAnotherProgramReadsIt) {
               "True\n");
 }
 
-TEST_F(Program, WithoutADisplayItLoadsNoWindows) {
+TEST_F(Program, WithoutADisplayOrATransferItLoadsNeitherTheWindowsNorTheNetwork) {
     configure();
     test::Command traced = command;
     traced.environment["LD_DEBUG"] = "files";
@@ -108,7 +108,8 @@ TEST_F(Program, WithoutADisplayItLoadsNoWindows) {
 
     EXPECT_EQ(outcome.status, 0);
     EXPECT_THAT(outcome.err, HasSubstr("libfmt"));
-    EXPECT_THAT(outcome.err, Not(AnyOf(HasSubstr("Qt6"), HasSubstr("libX11"), HasSubstr("virmo_windows"))));
+    EXPECT_THAT(outcome.err, Not(AnyOf(HasSubstr("Qt6"), HasSubstr("libX11"), HasSubstr("virmo_windows"),
+                                       HasSubstr("libcurl"))));
 }
 
 TEST_F(Program, PackedBackupUnpacksWithOtherPrograms) {

@@ -1,6 +1,7 @@
 #include "platform/net/transfer.h"
 
 #include "platform/base/code_page.h"
+#include "platform/net/library.h"
 
 namespace virmo::net {
 namespace {
@@ -27,12 +28,12 @@ Cause cause_of(CURLcode code) {
 }
 
 void check(CURLcode code) {
-    if (code != CURLE_OK) fail(Errc::connection, "Cannot prepare a transfer: {}", curl_easy_strerror(code));
+    if (code != CURLE_OK) fail(Errc::connection, "Cannot prepare a transfer: {}", curl().easy_strerror(code));
 }
 
 }  // namespace
 
-Channel::Channel() : driver_(curl_multi_init(), curl_multi_cleanup) {
+Channel::Channel() : driver_(curl().multi_init(), curl().multi_cleanup) {
     if (!driver_) check(CURLE_FAILED_INIT);
 }
 
@@ -40,26 +41,26 @@ CURLcode Channel::perform(CURL* handle) {
     // The library's own loop can sleep for a whole second before it opens an FTP data connection.
     constexpr int longest_wait_ms = 10;
 
-    if (curl_multi_add_handle(driver_.get(), handle) != CURLM_OK) return CURLE_FAILED_INIT;
-    const Finally detach([&] { curl_multi_remove_handle(driver_.get(), handle); });
+    if (curl().multi_add_handle(driver_.get(), handle) != CURLM_OK) return CURLE_FAILED_INIT;
+    const Finally detach([&] { curl().multi_remove_handle(driver_.get(), handle); });
 
     int count = 0;
-    while (curl_multi_perform(driver_.get(), &count) == CURLM_OK && count > 0)
-        curl_multi_poll(driver_.get(), nullptr, 0, longest_wait_ms, nullptr);
-    const CURLMsg* outcome = curl_multi_info_read(driver_.get(), &count);
+    while (curl().multi_perform(driver_.get(), &count) == CURLM_OK && count > 0)
+        curl().multi_poll(driver_.get(), nullptr, 0, longest_wait_ms, nullptr);
+    const CURLMsg* outcome = curl().multi_info_read(driver_.get(), &count);
     return outcome != nullptr ? outcome->data.result : CURLE_RECV_ERROR;
 }
 
 Transfer::Transfer(std::chrono::seconds timeout)
-    : timeout_(timeout), handle_(curl_easy_init(), curl_easy_cleanup) {
+    : timeout_(timeout), handle_(curl().easy_init(), curl().easy_cleanup) {
     if (!handle_) check(CURLE_FAILED_INIT);
     for (const CURLoption option :
          {CURLOPT_WRITEDATA, CURLOPT_READDATA, CURLOPT_HEADERDATA, CURLOPT_XFERINFODATA})
-        check(curl_easy_setopt(handle_.get(), option, this));
-    check(curl_easy_setopt(handle_.get(), CURLOPT_WRITEFUNCTION, receive));
-    check(curl_easy_setopt(handle_.get(), CURLOPT_READFUNCTION, supply));
-    check(curl_easy_setopt(handle_.get(), CURLOPT_HEADERFUNCTION, receive_line));
-    check(curl_easy_setopt(handle_.get(), CURLOPT_XFERINFOFUNCTION, watch));
+        check(curl().easy_setopt(handle_.get(), option, this));
+    check(curl().easy_setopt(handle_.get(), CURLOPT_WRITEFUNCTION, receive));
+    check(curl().easy_setopt(handle_.get(), CURLOPT_READFUNCTION, supply));
+    check(curl().easy_setopt(handle_.get(), CURLOPT_HEADERFUNCTION, receive_line));
+    check(curl().easy_setopt(handle_.get(), CURLOPT_XFERINFOFUNCTION, watch));
     set(CURLOPT_NOPROGRESS, 0);
     set(CURLOPT_CONNECTTIMEOUT, timeout.count());
     set(CURLOPT_SERVER_RESPONSE_TIMEOUT, timeout.count());
@@ -68,17 +69,17 @@ Transfer::Transfer(std::chrono::seconds timeout)
 }
 
 void Transfer::set(CURLoption option, long value) {
-    check(curl_easy_setopt(handle_.get(), option, value));
+    check(curl().easy_setopt(handle_.get(), option, value));
 }
 
 void Transfer::set(CURLoption option, const std::string& value) {
-    check(curl_easy_setopt(handle_.get(), option, value.c_str()));
+    check(curl().easy_setopt(handle_.get(), option, value.c_str()));
 }
 
 void Transfer::set_list(CURLoption option, const std::string& item) {
-    lists_.emplace_back(curl_slist_append(nullptr, item.c_str()), curl_slist_free_all);
+    lists_.emplace_back(curl().slist_append(nullptr, item.c_str()), curl().slist_free_all);
     if (!lists_.back()) check(CURLE_OUT_OF_MEMORY);
-    check(curl_easy_setopt(handle_.get(), option, lists_.back().get()));
+    check(curl().easy_setopt(handle_.get(), option, lists_.back().get()));
 }
 
 void Transfer::run(Channel& channel, std::string_view subject) {
@@ -88,13 +89,14 @@ void Transfer::run(Channel& channel, std::string_view subject) {
     if (code == CURLE_OK) return;
 
     const Cause cause = cause_of(code);
-    const char* reason = cause == Cause::timed_out ? "the server does not answer" : curl_easy_strerror(code);
+    const char* reason =
+        cause == Cause::timed_out ? "the server does not answer" : curl().easy_strerror(code);
     throw Failure(cause, fmt::format("{}: {}", subject, reason), CodePage::windows().decode(last_line_));
 }
 
 std::string Transfer::redirection() const {
     const char* location = nullptr;
-    curl_easy_getinfo(handle_.get(), CURLINFO_REDIRECT_URL, &location);
+    curl().easy_getinfo(handle_.get(), CURLINFO_REDIRECT_URL, &location);
     return location != nullptr ? location : "";
 }
 
