@@ -1,8 +1,10 @@
 #pragma once
 
+#include <map>
 #include <set>
 
 #include "platform/db/cursor.h"
+#include "platform/host/files.h"
 
 namespace virmo::db {
 
@@ -16,7 +18,13 @@ public:
     void sync();
 
 private:
+    /// Whether a copy of that name is there already, in any case.
+    bool is_there(const host::Files& files, const std::string& place);
+
     std::vector<std::shared_ptr<Table>> unsynced_;
+    /// What each directory held when the first copy went there, and the copies since, in lower case. As
+    /// nobody else writes there, a copy needs no search of the directory for an older one of its name.
+    std::map<std::string, std::set<std::string>> names_;
     /// Those of the sources stay open: the next table is likely to need one of them.
     std::set<std::shared_ptr<Container>> containers_;
 };
