@@ -78,6 +78,18 @@ TEST_F(BackupRun, ATableKeepsItsCodePageAndATargetSpelledLooselyItsOtherFiles) {
     EXPECT_THAT(names_in("D:\\ZALOHA"), Contains("OTHER.TXT"));
 }
 
+TEST_F(BackupRun, ACopyTakesThePlaceOfOldFilesOfItsNamesInAnotherSpelling) {
+    for (const char* old : {"partner.fpt", "Doklady.dbf"})
+        test::write_file(installation.drives / "d/ZALOHA/" + old, "old");
+    engine->cadrzaloha = "D:\\\\ZALOHA";
+
+    ASSERT_TRUE(engine->zalohadat());
+
+    EXPECT_TRUE(target_is_complete());
+    EXPECT_THAT(names_in("D:\\\\ZALOHA"),
+                ElementsAre("DATZAL.MEM", "DOKLADY.DBF", "PARTNER.DBF", "PARTNER.FPT", "RIADKY.DBF"));
+}
+
 TEST_F(BackupRun, PackedRunLeavesOnlyVolumesAndTakesTheApplicationsSettingsFiles) {
     for (const char* file : {"FIRMA.INI", "MZDYINI.INI", "SKLADINI.INI"}) pc.files.write(file, "x");
     set_template({{{"alias", "DOKLADY"}, {"trieda", "S"}}});

@@ -15,27 +15,33 @@ void Copies::add(const Cursor& source, std::string_view path, const Where& where
     const Storage& storage = source.session().storage;
     const std::string place = storage.files.full(path);
     const FileFormat format{.code_page = source.schema().code_page().number()};
-    if (is_there(storage.files, place)) {
+    const TablePaths paths(storage.files, place);
+    if (has_namesakes(storage.files, paths)) {
         source.copy_to(place, where, format);
         return;
     }
 
     const Schema schema = source.schema_of_copy(format);
     TableDraft draft(storage, place, schema, {}, TableDraft::Site::final);
-    names_[text::lower(host::path::directory(place))].insert(text::lower(host::path::name(place)));
+    std::set<std::string>& names = names_[text::lower(host::path::directory(place))];
+    for (const std::string* file : {&paths.table(), &paths.memos()})
+        names.insert(text::lower(host::path::name(*file)));
     source.copy_rows(where, draft.table(), RowMapper(source.schema(), schema, LongText::fail));
     unsynced_.push_back(draft.release());
     if (unsynced_.size() == most_unsynced) sync();
 }
 
-bool Copies::is_there(const host::Files& files, const std::string& place) {
-    const std::string directory = host::path::directory(place);
+bool Copies::has_namesakes(const host::Files& files, const TablePaths& copy) {
+    const std::string directory = host::path::directory(copy.table());
     const auto [known, is_new] = names_.try_emplace(text::lower(directory));
     if (is_new) {
         for (const std::string& name : files.system().names(files.native(directory)))
             known->second.insert(text::lower(name));
     }
-    return known->second.contains(text::lower(host::path::name(place))) && files.status(place);
+    const auto is_known = [&](const std::string& file) {
+        return known->second.contains(text::lower(host::path::name(file)));
+    };
+    return (is_known(copy.table()) && files.status(copy.table())) || is_known(copy.memos());
 }
 
 void Copies::sync() {

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "platform/db/cursor.h"
+#include "platform/db/table_paths.h"
 #include "platform/host/files.h"
 
 namespace virmo::db {
@@ -18,8 +19,8 @@ public:
     void sync();
 
 private:
-    /// Whether a copy of that name is there already, in any case.
-    bool is_there(const host::Files& files, const std::string& place);
+    /// Whether a table of that name is there already, or a file of its memo file's name, in any spelling.
+    bool has_namesakes(const host::Files& files, const TablePaths& copy);
 
     std::vector<std::shared_ptr<Table>> unsynced_;
     /// What each directory held when the first copy went there, and the copies since, in lower case. As

@@ -12,9 +12,14 @@ TableDraft::TableDraft(const Storage& storage, const std::string& path, const Sc
                        std::string_view container_link, Site site)
     : storage_(storage), table_(new Table(storage, path)) {
     if (!path.empty() && site == Site::aside) paths_.emplace(storage.files, path);
+    // On the final site the names are new, so they need no search of the directory for another spelling.
+    const std::string directory =
+        path.empty() || site == Site::aside ? "" : storage.files.native(host::path::directory(path));
     const auto create = [&](const std::string& file) -> std::unique_ptr<host::File> {
         if (path.empty()) return std::make_unique<host::MemoryFile>("A cursor");
-        return storage.files.open(file, Access::create);
+        if (directory.empty()) return storage.files.open(file, Access::create);
+        return storage.files.system().open(directory + '/' + host::path::name(file), Access::create,
+                                           storage.files.full(file));
     };
     std::unique_ptr<host::File> data = paths_ ? paths_->claim_successor(storage.patience) : create(path);
     Finally tidy([this] {

@@ -10,7 +10,8 @@ class TableDraft : Pinned {
 public:
     enum class Site {
         aside,
-        /// For a new name that nobody looks at yet: it needs no putting in place, and stays as it is left.
+        /// For a new name that nobody looks at yet, and of whose files nothing is there in any spelling: it
+        /// needs no putting in place, and stays as it is left.
         final,
     };
 
