@@ -13,7 +13,7 @@ std::unique_ptr<host::Dialogs> start_when_shown(const host::Files& files, const 
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0') return std::make_unique<host::ConsoleDialogs>(std::cerr);
 
-    // Found by the program's own search path. It stays loaded to the end, for the dialogs' code lives in it.
+    // It stays loaded to the end, for the dialogs' code lives in it.
     void* module = ::dlopen(windows_module, RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) fail(Errc::file_not_found, "The windows cannot be shown: {}", ::dlerror());
     auto* const start = reinterpret_cast<WindowsEntry*>(::dlsym(module, windows_entry));
