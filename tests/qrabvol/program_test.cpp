@@ -107,7 +107,7 @@ TEST_F(Program, WithoutADisplayOrATransferItLoadsNeitherTheWindowsNorTheNetwork)
     const test::Outcome outcome = test::run(traced);
 
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_THAT(outcome.err, HasSubstr("libfmt"));
+    EXPECT_THAT(outcome.err, HasSubstr("libc.so"));
     EXPECT_THAT(outcome.err, Not(AnyOf(HasSubstr("Qt6"), HasSubstr("libX11"), HasSubstr("virmo_windows"),
                                        HasSubstr("libcurl"))));
 }
