@@ -1,12 +1,15 @@
-#include <libdeflate.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <deque>
-#include <future>
+#include <mutex>
 #include <random>
+#include <thread>
 
 #include "platform/archive/cabinet.h"
 #include "platform/archive/volumes.h"
+#include "platform/host/machine_facts.h"
 
 namespace virmo::archive {
 namespace {
@@ -14,10 +17,15 @@ namespace {
 using cabinet::Member;
 using cabinet::Volume;
 
-// A light level: it still packs smaller than gzip's default, in a fraction of the time.
-constexpr int compression_level = 3;
+// zlib's default level. With the history of its folder behind each block it packs as small as gzip, and as
+// every processor takes a share of the blocks, it packs faster.
+constexpr int compression_level = 6;
 /// What one thread compresses at a time.
-constexpr std::size_t batch_size = 16 * cabinet::block_size;
+constexpr std::size_t batch_size = 8 * cabinet::block_size;
+/// Compressed blocks that may wait for the set to be written, and threads that compress: together they hold
+/// the packer's memory to a few tens of megabytes, whatever the files' size.
+constexpr std::size_t most_waiting_bytes = 16 << 20;
+constexpr unsigned most_threads = 32;
 /// Holds the header with the longest names and still some data.
 constexpr std::uint32_t smallest_volume = 1024;
 
@@ -26,22 +34,45 @@ struct Block {
     std::size_t plain_size = 0;
 };
 
-/// No block refers to an earlier one, which is what lets them be compressed side by side.
-std::vector<Block> compress(std::string_view plain) {
-    const std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
-        libdeflate_alloc_compressor(compression_level), libdeflate_free_compressor);
-    if (!compressor) throw std::bad_alloc();
-
-    std::string room(libdeflate_deflate_compress_bound(compressor.get(), cabinet::block_size), '\0');
-    std::vector<Block> blocks;
-    for (std::size_t at = 0; at < plain.size(); at += cabinet::block_size) {
-        const std::string_view piece = plain.substr(at, cabinet::block_size);
-        const std::size_t size = libdeflate_deflate_compress(compressor.get(), piece.data(), piece.size(),
-                                                             room.data(), room.size());
-        blocks.push_back({std::string("CK").append(room, 0, size), piece.size()});
+/// A deflate stream kept by one thread for all the blocks that it compresses.
+class Deflater : Pinned {
+public:
+    Deflater() {
+        // Raw deflate, with the largest window: a block may reach back into all of the one before it.
+        if (deflateInit2(&stream_, compression_level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+            throw std::bad_alloc();
+        room_.resize(deflateBound(&stream_, cabinet::block_size));
     }
-    return blocks;
-}
+    ~Deflater() { deflateEnd(&stream_); }
+
+    /// Compresses `plain` from `history` on into blocks. Readers keep the last 32 KiB of a folder while they
+    /// unpack its next block, so a block refers back into the one before it, and the bytes before `history`
+    /// give the first block that reach. Each block is still a whole deflate stream.
+    std::vector<Block> compress(std::string_view plain, std::size_t history) {
+        std::vector<Block> blocks;
+        for (std::size_t at = history; at < plain.size(); at += cabinet::block_size) {
+            const std::string_view piece = plain.substr(at, cabinet::block_size);
+            const std::size_t reach = std::min(at, cabinet::block_size);
+            deflateReset(&stream_);
+            if (reach > 0) deflateSetDictionary(&stream_, bytes(plain.substr(at - reach)), reach);
+            stream_.next_in = bytes(piece);
+            stream_.avail_in = piece.size();
+            stream_.next_out = reinterpret_cast<Bytef*>(room_.data());
+            stream_.avail_out = room_.size();
+            if (deflate(&stream_, Z_FINISH) != Z_STREAM_END) throw std::bad_alloc();
+            blocks.push_back({std::string("CK").append(room_, 0, stream_.total_out), piece.size()});
+        }
+        return blocks;
+    }
+
+private:
+    static Bytef* bytes(std::string_view plain) {
+        return reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
+    }
+
+    z_stream stream_{};
+    std::string room_;
+};
 
 /// Spreads members over volumes. Readers follow a member into the next volume only in the middle of a block,
 /// so while a member is unfinished its volume always keeps room for the start of one more block.
@@ -126,51 +157,106 @@ private:
     bool finished_ = false;
 };
 
-/// Keeps every processor compressing, and hands the blocks to the writer in their order.
-class Pipeline : Pinned {
-public:
-    Pipeline(SetWriter& writer, std::uint64_t total, const Progress& progress)
-        : writer_(writer), total_(total), progress_(progress) {}
+/// One stretch of a member: what a thread reads and compresses at a time.
+struct Batch {
+    /// Set on its member's first batch.
+    std::optional<Member> begins;
+    std::shared_ptr<host::File> source;
+    std::uint64_t offset = 0;
+    std::size_t size = 0;
 
-    void add(const Member& member, host::File& source) {
-        std::uint64_t at = 0;
-        do {
-            if (batches_.size() >= depth_) write_oldest();
-            std::string plain = source.read(at, std::min<std::uint64_t>(batch_size, member.size - at));
-            batches_.push_back({at == 0 ? std::optional(member) : std::nullopt,
-                                std::async(std::launch::async, compress, std::move(plain))});
-            at += batch_size;
-        } while (at < member.size);
+    bool done = false;
+    std::vector<Block> blocks;
+    std::size_t packed_size = 0;
+    std::exception_ptr failure;
+};
+
+}  // namespace
+
+/// Threads, each with its deflate stream, that compress the batches in their order. Compressed batches wait
+/// to be taken in that order; while too many bytes wait, no further batch is begun.
+class VolumePacker::Compression : Pinned {
+public:
+    Compression() {
+        const unsigned count = std::min(host::usable_processors(), most_threads);
+        for (unsigned thread = 0; thread < count; ++thread) threads_.emplace_back([this] { work(); });
+    }
+    ~Compression() {
+        {
+            const std::scoped_lock lock(mutex_);
+            stopping_ = true;
+        }
+        may_begin_.notify_all();
+        for (std::thread& thread : threads_) thread.join();
     }
 
-    void drain() {
-        while (!batches_.empty()) write_oldest();
+    void add(Batch batch) {
+        {
+            const std::scoped_lock lock(mutex_);
+            batches_.push_back(std::move(batch));
+        }
+        may_begin_.notify_one();
+    }
+
+    bool empty() const {
+        const std::scoped_lock lock(mutex_);
+        return batches_.empty();
+    }
+
+    /// Waits for the oldest batch. Its failure, when compressing it failed, is thrown.
+    Batch take_oldest() {
+        std::unique_lock lock(mutex_);
+        is_done_.wait(lock, [this] { return batches_.front().done; });
+        Batch oldest = std::move(batches_.front());
+        batches_.pop_front();
+        --begun_;
+        waiting_bytes_ -= oldest.packed_size;
+        lock.unlock();
+        may_begin_.notify_all();
+        if (oldest.failure) std::rethrow_exception(oldest.failure);
+        return oldest;
     }
 
 private:
-    struct Batch {
-        std::optional<Member> begins;
-        std::future<std::vector<Block>> blocks;
-    };
-
-    void write_oldest() {
-        Batch& batch = batches_.front();
-        if (batch.begins) writer_.begin(*batch.begins);
-        for (const Block& block : batch.blocks.get()) {
-            writer_.add(block);
-            done_ += block.plain_size;
+    /// Batches are begun in their order, so the oldest is always under way when a later one waits.
+    void work() {
+        Deflater deflater;
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            may_begin_.wait(lock, [this] {
+                return stopping_ || (begun_ < batches_.size() && waiting_bytes_ < most_waiting_bytes);
+            });
+            if (stopping_) return;
+            // A deque keeps its elements in place while others are added behind them or taken from the front.
+            Batch& batch = batches_[begun_++];
+            lock.unlock();
+            try {
+                const std::size_t history = std::min<std::uint64_t>(batch.offset, cabinet::block_size);
+                batch.blocks = deflater.compress(
+                    batch.source->read(batch.offset - history, history + batch.size), history);
+                for (const Block& block : batch.blocks) batch.packed_size += block.packed.size();
+            } catch (...) {
+                batch.failure = std::current_exception();
+            }
+            lock.lock();
+            batch.done = true;
+            waiting_bytes_ += batch.packed_size;
+            is_done_.notify_all();
         }
-        batches_.pop_front();
-        if (progress_) progress_(std::min(done_, total_), total_);
     }
 
-    SetWriter& writer_;
-    std::uint64_t total_;
-    const Progress& progress_;
-    std::uint64_t done_ = 0;
-    std::size_t depth_ = std::clamp(2 * std::thread::hardware_concurrency(), 2U, 24U);
+    mutable std::mutex mutex_;
+    std::condition_variable may_begin_;
+    std::condition_variable is_done_;
     std::deque<Batch> batches_;
+    /// How many batches from the front were begun.
+    std::size_t begun_ = 0;
+    std::size_t waiting_bytes_ = 0;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
 };
+
+namespace {
 
 host::FileStatus status_of(const host::Files& files, const std::string& source) {
     const std::optional<host::FileStatus> status = files.status(source);
@@ -182,6 +268,49 @@ host::FileStatus status_of(const host::Files& files, const std::string& source) 
 
 }  // namespace
 
+VolumePacker::VolumePacker(const host::Files& files)
+    : files_(files), compression_(std::make_unique<Compression>()) {}
+
+VolumePacker::~VolumePacker() = default;
+
+void VolumePacker::add(const std::string& source) {
+    const host::FileStatus status = status_of(files_, source);
+    const Member member{host::path::name(source), static_cast<std::uint32_t>(status.size), status.modified};
+    const std::shared_ptr<host::File> file = files_.open(source);
+    sources_.push_back(source);
+
+    std::uint64_t at = 0;
+    do {
+        compression_->add(
+            {.begins = at == 0 ? std::optional(member) : std::nullopt,
+             .source = file,
+             .offset = at,
+             .size = static_cast<std::size_t>(std::min<std::uint64_t>(batch_size, member.size - at))});
+        at += batch_size;
+    } while (at < member.size);
+    total_ += member.size;
+}
+
+std::vector<std::string> VolumePacker::finish(std::string_view base, std::uint32_t volume_size,
+                                              const Progress& progress) {
+    if (sources_.empty()) return {};
+    if (volume_size < smallest_volume)
+        fail(Errc::invalid_argument, "A volume of {} bytes is too small", volume_size);
+
+    SetWriter writer(files_, base, volume_size);
+    std::uint64_t done = 0;
+    while (!compression_->empty()) {
+        const Batch batch = compression_->take_oldest();
+        if (batch.begins) writer.begin(*batch.begins);
+        for (const Block& block : batch.blocks) {
+            writer.add(block);
+            done += block.plain_size;
+        }
+        if (progress) progress(done, total_);
+    }
+    return writer.finish();
+}
+
 std::vector<std::string> pack_volumes(const host::Files& files, std::string_view base,
                                       const std::vector<std::string>& sources, std::uint32_t volume_size,
                                       const Progress& progress) {
@@ -189,18 +318,9 @@ std::vector<std::string> pack_volumes(const host::Files& files, std::string_view
     if (volume_size < smallest_volume)
         fail(Errc::invalid_argument, "A volume of {} bytes is too small", volume_size);
 
-    std::uint64_t total = 0;
-    for (const std::string& source : sources) total += status_of(files, source).size;
-
-    SetWriter writer(files, base, volume_size);
-    Pipeline pipeline(writer, total, progress);
-    for (const std::string& source : sources) {
-        const host::FileStatus status = status_of(files, source);
-        pipeline.add({host::path::name(source), static_cast<std::uint32_t>(status.size), status.modified},
-                     *files.open(source));
-    }
-    pipeline.drain();
-    return writer.finish();
+    VolumePacker packer(files);
+    for (const std::string& source : sources) packer.add(source);
+    return packer.finish(base, volume_size, progress);
 }
 
 }  // namespace virmo::archive

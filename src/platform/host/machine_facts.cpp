@@ -1,6 +1,7 @@
 #include "platform/host/machine_facts.h"
 
 #include <pwd.h>
+#include <sched.h>
 #include <sys/statvfs.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <thread>
 
 #include "platform/base/text.h"
 
@@ -106,6 +108,15 @@ MachineFacts::MachineFacts()
     major_version = number(0);
     minor_version = number(1);
     build_number = number(2);
+}
+
+unsigned usable_processors() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    // A machine with more processors than the set has room for refuses it, and has plenty to share.
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        return std::max(1U, static_cast<unsigned>(CPU_COUNT(&allowed)));
+    return std::max(1U, std::thread::hardware_concurrency());
 }
 
 std::optional<std::uint32_t> volume_serial(const std::string& native_path) {

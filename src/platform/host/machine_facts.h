@@ -46,6 +46,9 @@ struct MachineFacts {
     std::map<int, int> colours;
 };
 
+/// How many processors this process may run on, as its affinity allows (so `taskset` is heeded); at least 1.
+unsigned usable_processors();
+
 /// Of the volume that holds one of the machine's own paths; nothing when there is no such path.
 std::optional<std::uint32_t> volume_serial(const std::string& native_path);
 
