@@ -52,6 +52,7 @@ bool zalohy::make_backup(ExportMarks& marks) {
     }
 
     const std::string output = lcipak ? cadrzdroj : cadrzaloha;
+    const Finally forget_copy_packing([this] { copy_packing_.reset(); });
     DirectoryClaims claims(*this);
     if (!lbackup && !claims.claim(output)) return false;
     if (lcipak && !claims.claim(archive_directory())) return false;
@@ -70,6 +71,7 @@ bool zalohy::copy_tables(ExportMarks& marks) {
     if (!vymazzazal()) return false;
 
     db::Copies copies;
+    begin_packing_copies();
     db::Cursor& list = runtime_.session()["datalist"];
     progress.start(list.count(db::without_deleted()));
     for (const db::Row& row : list.rows(db::without_deleted())) {
@@ -77,6 +79,7 @@ bool zalohy::copy_tables(ExportMarks& marks) {
         const std::string alias = row.trimmed("alias");
         export_table(alias, copies, marks);
         if (host.after_table_export) host.after_table_export(alias);
+        pack_new_copies();
     }
     // Staged copies are only read back; it is their archive that must reach the disk.
     if (!lcipak) copies.sync();

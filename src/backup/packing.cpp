@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <deque>
 #include <set>
 
@@ -23,6 +24,16 @@ std::vector<std::string> paths_in(const host::Files& files, std::string_view dir
     std::vector<std::string> paths;
     for (const host::DirectoryEntry& file : files.list_files(directory, wildcard)) paths.push_back(file.path);
     return paths;
+}
+
+/// Whether one of the files has that name; all lie in one directory.
+bool is_among(const std::vector<host::DirectoryEntry>& files, std::string_view name) {
+    return std::ranges::any_of(files,
+                               [&](const auto& file) { return text::equal_ignoring_case(file.name, name); });
+}
+bool is_among(const std::vector<std::string>& paths, std::string_view name) {
+    return std::ranges::any_of(
+        paths, [&](const std::string& path) { return text::equal_ignoring_case(path::name(path), name); });
 }
 
 /// Keeps the writers out of a directory's tables while their files are read as they are. It takes them in the
@@ -98,10 +109,45 @@ void zalohy::pack_volumes(const std::vector<std::string>& sources) {
     publish_packing(*this, sources);
     progress.start(100);
     cmenocab = path::join(text::trim(cadrzapak), path::name(text::trim(cmenocab)));
-    archive::pack_volumes(
-        files_, cmenocab, sources, nvelkostmedia, [this](std::uint64_t done, std::uint64_t total) {
-            progress.nteplomer = total == 0 ? 100 : static_cast<std::int64_t>(100 * done / total);
-        });
+    packer_for(sources)->finish(cmenocab, nvelkostmedia, [this](std::uint64_t done, std::uint64_t total) {
+        progress.nteplomer = total == 0 ? 100 : static_cast<std::int64_t>(100 * done / total);
+    });
+}
+
+void zalohy::begin_packing_copies() {
+    if (!lcipak || lzip) return;
+    copy_packing_ = CopyPacking{.packer = std::make_unique<archive::VolumePacker>(files_),
+                                .directory = files_.full(cadrzapak)};
+}
+
+/// A copy is complete once its table's turn is over, and nothing of the run changes it afterwards.
+void zalohy::pack_new_copies() {
+    if (!copy_packing_) return;
+    for (host::DirectoryEntry& file : files_.list_files(copy_packing_->directory, "*.*")) {
+        if (is_among(copy_packing_->handed, file.name)) continue;
+        copy_packing_->packer->add(file.path);
+        copy_packing_->handed.push_back(std::move(file));
+    }
+}
+
+/// The packer of the run's copies when the sources are those copies, and whatever came after them, as they
+/// were handed over; otherwise a new one.
+std::unique_ptr<archive::VolumePacker> zalohy::packer_for(const std::vector<std::string>& sources) {
+    std::optional<CopyPacking> packing = std::exchange(copy_packing_, std::nullopt);
+    const auto is_handed_as_it_is = [&](const host::DirectoryEntry& handed) {
+        const std::optional<host::FileStatus> now =
+            files_.status(path::join(directory_to_pack(), handed.name));
+        return is_among(sources, handed.name) && now && now->size == handed.size &&
+               now->modified == handed.modified && now->id == handed.id;
+    };
+    if (!packing || !files_.same_place(packing->directory, directory_to_pack()) ||
+        !std::ranges::all_of(packing->handed, is_handed_as_it_is))
+        packing = CopyPacking{.packer = std::make_unique<archive::VolumePacker>(files_)};
+
+    for (const std::string& source : sources) {
+        if (!is_among(packing->handed, path::name(source))) packing->packer->add(source);
+    }
+    return std::move(packing->packer);
 }
 
 bool zalohy::dir_zip(std::string_view wildcard) {

@@ -2,6 +2,7 @@
 
 #include "backup/engine_host.h"
 #include "backup/engine_properties.h"
+#include "platform/archive/volumes.h"
 #include "platform/db/copies.h"
 #include "platform/runtime/runtime.h"
 
@@ -192,6 +193,9 @@ private:
 
     void pack_volumes(const std::vector<std::string>& sources);
     std::string directory_to_pack() const;
+    void begin_packing_copies();
+    void pack_new_copies();
+    std::unique_ptr<archive::VolumePacker> packer_for(const std::vector<std::string>& sources);
 
     bool fetch_diskettes();
     /// After a download that stopped short (`all_arrived` false), a set that lacks a volume is passed over.
@@ -206,6 +210,16 @@ private:
     runtime::Runtime& runtime_;
     host::Files& files_;
     bool copies_announced_ = false;
+
+    /// The copies of a packed run, compressed while the next are made; they become its volumes once the
+    /// target may be touched. Only while the run makes its backup.
+    struct CopyPacking {
+        std::unique_ptr<archive::VolumePacker> packer;
+        std::string directory;
+        /// What each copy was when it was handed over.
+        std::vector<host::DirectoryEntry> handed;
+    };
+    std::optional<CopyPacking> copy_packing_;
 };
 
 }  // namespace virmo::backup
