@@ -20,6 +20,20 @@ inline std::string noise(std::size_t size) {
     return bytes;
 }
 
+/// Rows of a table that repeat with small changes, as a company's do, at a distance that a block reaches only
+/// with the history of the blocks before it: alone, each block would pack to more than half its size.
+inline std::string records(std::size_t size) {
+    std::mt19937 random(size);
+    std::string row(20'000, '\0');
+    for (char& byte : row)
+        byte = "ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz 0123456789,."[random() % 66];
+    std::string bytes;
+    for (int number = 0; bytes.size() < size; ++number)
+        bytes += row.replace(random() % 19'990, 8, fmt::format("{:08}", number));
+    bytes.resize(size);
+    return bytes;
+}
+
 /// Sources lie in `D:\in`, archives in `D:\set`, and they are unpacked into `D:\out`.
 class ArchiveTest : public testing::Test {
 protected:

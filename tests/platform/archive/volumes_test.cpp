@@ -20,18 +20,28 @@ protected:
     const Tree three_volumes{{"a.dbf", noise(1500)}, {"b.dbf", noise(1000)}};
 };
 
+std::uint64_t size_of_set(host::Files& files, const std::vector<std::string>& volumes) {
+    std::uint64_t size = 0;
+    for (const std::string& volume : volumes) size += files.status(volume)->size;
+    return size;
+}
+
+// Files cross volumes, and so do blocks, whose history lies in the volume before theirs.
 TEST_F(Volumes, EveryReaderGetsTheSameBytesBack) {
-    const Tree content{{"a.dbf", noise(700'000)},
+    const Tree content{{"a.dbf", noise(2'500'000)},
                        {"blok.dbf", noise(32'768)},
                        {"empty.fpt", ""},
                        {"prázdne ľ.dbf", std::string(2'000'000, ' ')},
                        {"x.txt", "x"},
-                       {"z.fpt", ""}};
-    for (const std::uint32_t size : {20'000U, 300'000U, 8'000'000U}) {
+                       {"z.fpt", ""},
+                       {"zaznamy.dbf", records(3'000'000)}};
+    for (const std::uint32_t size : {20'000U, 300'000U, 1'400'000U, 8'000'000U}) {
         SCOPED_TRACE(size);
         const std::vector<std::string> volumes = pack(content, size);
         EXPECT_EQ(tree("set").size(), volumes.size()) << "the longer, older set is gone";
         for (const std::string& volume : volumes) EXPECT_LE(files.status(volume)->size, size);
+        EXPECT_LT(size_of_set(files, volumes), 2'500'000 + 32'768 + 200'000)
+            << "blocks refer to their history";
 
         const std::string first = drives / "d/set/firma_1.cab";
         const std::string place = std::to_string(size);
@@ -41,6 +51,25 @@ TEST_F(Volumes, EveryReaderGetsTheSameBytesBack) {
         for (const char* reader : {"ours", "cabextract", "7z"})
             EXPECT_TRUE(tree(reader + place) == content) << reader;
     }
+}
+
+// More is packed than may wait in memory, so compression pauses until the set is written.
+TEST_F(Volumes, APackerFedFileByFileTouchesTheSetOnlyWhenItFinishes) {
+    const Tree content{{"a.dbf", noise(24'000'000)}, {"b.fpt", records(100'000)}};
+    const std::vector<std::string> older = pack(three_volumes, 1024);
+    const Tree old_set = tree("set");
+    const std::vector<std::string> sources = lay(content);
+    for (const bool finished : {false, true}) {
+        VolumePacker packer(files);
+        for (const std::string& source : sources) packer.add(source);
+        EXPECT_THAT(packer.sources(), testing::ContainerEq(sources));
+        EXPECT_TRUE(tree("set") == old_set);
+        if (finished) {
+            EXPECT_THAT(packer.finish("D:\\set\\firma", 8'000'000), testing::SizeIs(4));
+        }
+    }
+    unpack();
+    EXPECT_TRUE(tree("out") == content);
 }
 
 TEST_F(Volumes, AVolumeMayEndAtAnyByteOfABlockOrBetweenFiles) {
@@ -89,16 +118,19 @@ TEST_F(Volumes, AMissingShortOrForeignVolumeUnpacksNothing) {
     EXPECT_THAT(tree("out"), IsEmpty());
 }
 
+// The second set's last volume holds blocks that refer back into the volume before it.
 TEST_F(Volumes, NoDamagedByteGivesWrongFiles) {
-    pack(three_volumes, 1024);
-    const std::string sound = files.read("D:\\set\\firma_2.cab");
-    for (std::size_t at = 0; at < sound.size(); ++at) {
-        std::string damaged = sound;
-        damaged[at] ^= 4;
-        files.write("D:\\set\\firma_2.cab", damaged);
-        const bool unpacked = attempt([&] { unpack(); });
-        ASSERT_TRUE(tree("out") == (unpacked ? three_volumes : Tree())) << at;
-        for (const auto& file : files.list_files("D:\\out")) files.remove(file.path);
+    for (const Tree& content : {three_volumes, Tree{{"zaznamy.dbf", records(70'000)}}}) {
+        const std::string volume = pack(content, 1024).back();
+        const std::string sound = files.read(volume);
+        for (std::size_t at = 0; at < sound.size(); ++at) {
+            std::string damaged = sound;
+            damaged[at] ^= 4;
+            files.write(volume, damaged);
+            const bool unpacked = attempt([&] { unpack(); });
+            ASSERT_TRUE(tree("out") == (unpacked ? content : Tree())) << volume << " " << at;
+            for (const auto& file : files.list_files("D:\\out")) files.remove(file.path);
+        }
     }
 }
 
