@@ -22,9 +22,10 @@ using cabinet::Volume;
 constexpr int compression_level = 6;
 /// What one thread compresses at a time.
 constexpr std::size_t batch_size = 8 * cabinet::block_size;
-/// Compressed blocks that may wait for the set to be written, and threads that compress: together they hold
-/// the packer's memory to a few tens of megabytes, whatever the files' size.
-constexpr std::size_t most_waiting_bytes = 16 << 20;
+/// Compressed blocks that may wait to be written, those of the volume being put together among them, and
+/// threads that compress: together they hold the packer's memory to a few tens of megabytes, whatever the
+/// files' size.
+constexpr std::size_t most_waiting_bytes = 12 << 20;
 constexpr unsigned most_threads = 32;
 /// Holds the header with the longest names and still some data.
 constexpr std::uint32_t smallest_volume = 1024;
@@ -114,6 +115,9 @@ public:
         return written_;
     }
 
+    /// Of the volume being put together.
+    std::size_t unwritten() const { return volume_.size(); }
+
 private:
     static constexpr std::size_t smallest_block = cabinet::block_header_size + 1;
 
@@ -198,6 +202,15 @@ public:
         may_begin_.notify_one();
     }
 
+    /// What the writer holds of the waiting bytes.
+    void hold(std::size_t bytes) {
+        {
+            const std::scoped_lock lock(mutex_);
+            held_bytes_ = bytes;
+        }
+        may_begin_.notify_all();
+    }
+
     bool empty() const {
         const std::scoped_lock lock(mutex_);
         return batches_.empty();
@@ -224,7 +237,8 @@ private:
         std::unique_lock lock(mutex_);
         for (;;) {
             may_begin_.wait(lock, [this] {
-                return stopping_ || (begun_ < batches_.size() && waiting_bytes_ < most_waiting_bytes);
+                return stopping_ ||
+                       (begun_ < batches_.size() && waiting_bytes_ + held_bytes_ < most_waiting_bytes);
             });
             if (stopping_) return;
             // A deque keeps its elements in place while others are added behind them or taken from the front.
@@ -252,6 +266,7 @@ private:
     /// How many batches from the front were begun.
     std::size_t begun_ = 0;
     std::size_t waiting_bytes_ = 0;
+    std::size_t held_bytes_ = 0;
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };
@@ -306,6 +321,7 @@ std::vector<std::string> VolumePacker::finish(std::string_view base, std::uint32
             writer.add(block);
             done += block.plain_size;
         }
+        compression_->hold(writer.unwritten());
         if (progress) progress(done, total_);
     }
     return writer.finish();
