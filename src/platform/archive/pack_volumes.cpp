@@ -182,7 +182,8 @@ struct Batch {
 class VolumePacker::Compression : Pinned {
 public:
     Compression() {
-        const unsigned count = std::min(host::usable_processors(), most_threads);
+        // The thread that makes the files keeps a processor of its own: it is the one that the others wait for.
+        const unsigned count = std::min(std::max(host::usable_processors(), 2U) - 1, most_threads);
         for (unsigned thread = 0; thread < count; ++thread) threads_.emplace_back([this] { work(); });
     }
     ~Compression() {
