@@ -208,6 +208,22 @@ TEST_F(BackupRun, ATableThatCannotBeReadGivesAMessageAndNoMarker) {
     EXPECT_THAT(pc.dialogs.texts(), AllOf(SizeIs(3), Each(ContainsRegex("nepodarilo.*(doklady|DOKLADY)"))));
 }
 
+// The copies before the last are being compressed when it fails.
+TEST_F(BackupRun, APackedRunWhoseLastCopyFailsLeavesTheLastSetAsItWas) {
+    engine->lcipak = true;
+    ASSERT_TRUE(engine->zalohadat());
+    const auto before = test::read_tree(installation.drives / "d/ZALOHA");
+    {
+        test::Workstation colleague(installation.drives);
+        colleague.session.open("FIRMA\\riadky", db::Sharing::exclusive);
+        EXPECT_FALSE(engine->zalohadat());
+    }
+    EXPECT_TRUE(test::read_tree(installation.drives / "d/ZALOHA") == before);
+
+    ASSERT_TRUE(engine->zalohadat());
+    EXPECT_TRUE(marker() && target_is_complete());
+}
+
 TEST_F(BackupRun, WhicheverWriteFailsAMarkerMeansACompleteBackupAndTheNextRunSucceeds) {
     using Fault = test::FaultyDisk::Fault;
     const auto before = live_files();
