@@ -182,7 +182,7 @@ struct Batch {
 class VolumePacker::Compression : Pinned {
 public:
     Compression() {
-        // The thread that makes the files keeps a processor of its own: it is the one that the others wait for.
+        // The thread that makes the files keeps a processor of its own: the others wait for it.
         const unsigned count = std::min(std::max(host::usable_processors(), 2U) - 1, most_threads);
         for (unsigned thread = 0; thread < count; ++thread) threads_.emplace_back([this] { work(); });
     }
