@@ -232,14 +232,16 @@ public:
     }
 
 private:
-    /// Batches are begun in their order, so the oldest is always under way when a later one waits.
+    /// Batches are begun in their order, so the oldest is always under way when a later one waits, and while
+    /// none is under way the oldest may begin however much the writer holds: it is the one the writer waits
+    /// for.
     void work() {
         Deflater deflater;
         std::unique_lock lock(mutex_);
         for (;;) {
             may_begin_.wait(lock, [this] {
-                return stopping_ ||
-                       (begun_ < batches_.size() && waiting_bytes_ + held_bytes_ < most_waiting_bytes);
+                const bool has_room = begun_ == 0 || waiting_bytes_ + held_bytes_ < most_waiting_bytes;
+                return stopping_ || (begun_ < batches_.size() && has_room);
             });
             if (stopping_) return;
             // A deque keeps its elements in place while others are added behind them or taken from the front.

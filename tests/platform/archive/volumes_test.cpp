@@ -53,7 +53,8 @@ TEST_F(Volumes, EveryReaderGetsTheSameBytesBack) {
     }
 }
 
-// More is packed than may wait in memory, so compression pauses until the set is written.
+// More is packed than may wait in memory, and one volume holds more than that alone: compression pauses until
+// the set is written, and goes on while it is.
 TEST_F(Volumes, APackerFedFileByFileTouchesTheSetOnlyWhenItFinishes) {
     const Tree content{{"a.dbf", noise(24'000'000)}, {"b.fpt", records(100'000)}};
     const std::vector<std::string> older = pack(three_volumes, 1024);
@@ -65,7 +66,7 @@ TEST_F(Volumes, APackerFedFileByFileTouchesTheSetOnlyWhenItFinishes) {
         EXPECT_THAT(packer.sources(), testing::ContainerEq(sources));
         EXPECT_TRUE(tree("set") == old_set);
         if (finished) {
-            EXPECT_THAT(packer.finish("D:\\set\\firma", 8'000'000), testing::SizeIs(4));
+            EXPECT_THAT(packer.finish("D:\\set\\firma", 20'000'000), testing::SizeIs(2));
         }
     }
     unpack();
