@@ -30,8 +30,9 @@ constexpr unsigned most_threads = 32;
 /// Holds the header with the longest names and still some data.
 constexpr std::uint32_t smallest_volume = 1024;
 
+/// Where a compressed block lies among those of its batch.
 struct Block {
-    std::string packed;
+    std::size_t packed_size = 0;
     std::size_t plain_size = 0;
 };
 
@@ -46,11 +47,13 @@ public:
     }
     ~Deflater() { deflateEnd(&stream_); }
 
-    /// Compresses `plain` from `history` on into blocks. Readers keep the last 32 KiB of a folder while they
-    /// unpack its next block, so a block refers back into the one before it, and the bytes before `history`
-    /// give the first block that reach. Each block is still a whole deflate stream.
-    std::vector<Block> compress(std::string_view plain, std::size_t history) {
-        std::vector<Block> blocks;
+    /// Compresses `plain` from `history` on into blocks, one after another in `packed`. Readers keep the last
+    /// 32 KiB of a folder while they unpack its next block, so a block refers back into the one before it,
+    /// and the bytes before `history` give the first block that reach. Each block is still a whole deflate
+    /// stream.
+    void compress(std::string_view plain, std::size_t history, std::string& packed,
+                  std::vector<Block>& blocks) {
+        packed_.clear();
         for (std::size_t at = history; at < plain.size(); at += cabinet::block_size) {
             const std::string_view piece = plain.substr(at, cabinet::block_size);
             const std::size_t reach = std::min(at, cabinet::block_size);
@@ -61,10 +64,15 @@ public:
             stream_.next_out = reinterpret_cast<Bytef*>(room_.data());
             stream_.avail_out = room_.size();
             if (deflate(&stream_, Z_FINISH) != Z_STREAM_END) throw std::bad_alloc();
-            blocks.push_back({std::string("CK").append(room_, 0, stream_.total_out), piece.size()});
+            packed_.append("CK").append(room_, 0, stream_.total_out);
+            blocks.push_back({2 + stream_.total_out, piece.size()});
         }
-        return blocks;
+        // In one piece of its own size: a batch may wait long, beside many others.
+        packed = packed_;
     }
+
+    /// Room for a batch and the history before it, kept from one to the next.
+    std::string& plain() { return plain_; }
 
 private:
     static Bytef* bytes(std::string_view plain) {
@@ -73,6 +81,8 @@ private:
 
     z_stream stream_{};
     std::string room_;
+    std::string packed_;
+    std::string plain_;
 };
 
 /// Spreads members over volumes. Readers follow a member into the next volume only in the middle of a block,
@@ -95,8 +105,8 @@ public:
         volume_.open(member, false);
     }
 
-    void add(const Block& block) {
-        std::string_view rest = block.packed;
+    void add(std::string_view packed, std::size_t plain_size) {
+        std::string_view rest = packed;
         while (room() < cabinet::block_header_size + rest.size() + smallest_block) {
             const std::size_t part = std::min(room() - cabinet::block_header_size, rest.size() - 1);
             volume_.add_block(rest.substr(0, part), 0);
@@ -104,7 +114,7 @@ public:
             next_volume();
             volume_.open(member_, true);
         }
-        volume_.add_block(rest, block.plain_size);
+        volume_.add_block(rest, plain_size);
     }
 
     std::vector<std::string> finish() {
@@ -161,6 +171,13 @@ private:
     bool finished_ = false;
 };
 
+/// A member whose batches are not all begun yet.
+struct Pending {
+    Member member;
+    std::shared_ptr<host::File> source;
+    std::uint64_t next = 0;
+};
+
 /// One stretch of a member: what a thread reads and compresses at a time.
 struct Batch {
     /// Set on its member's first batch.
@@ -170,15 +187,15 @@ struct Batch {
     std::size_t size = 0;
 
     bool done = false;
+    std::string packed;
     std::vector<Block> blocks;
-    std::size_t packed_size = 0;
     std::exception_ptr failure;
 };
 
 }  // namespace
 
-/// Threads, each with its deflate stream, that compress the batches in their order. Compressed batches wait
-/// to be taken in that order; while too many bytes wait, no further batch is begun.
+/// Threads, each with its deflate stream, that cut the members into batches and compress them in their order.
+/// Compressed batches wait to be taken in that order; while too many bytes wait, no further batch is begun.
 class VolumePacker::Compression : Pinned {
 public:
     Compression() {
@@ -195,10 +212,10 @@ public:
         for (std::thread& thread : threads_) thread.join();
     }
 
-    void add(Batch batch) {
+    void add(const Member& member, std::shared_ptr<host::File> source) {
         {
             const std::scoped_lock lock(mutex_);
-            batches_.push_back(std::move(batch));
+            pending_.push_back({member, std::move(source)});
         }
         may_begin_.notify_one();
     }
@@ -214,17 +231,16 @@ public:
 
     bool empty() const {
         const std::scoped_lock lock(mutex_);
-        return batches_.empty();
+        return batches_.empty() && pending_.empty();
     }
 
     /// Waits for the oldest batch. Its failure, when compressing it failed, is thrown.
     Batch take_oldest() {
         std::unique_lock lock(mutex_);
-        is_done_.wait(lock, [this] { return batches_.front().done; });
+        is_done_.wait(lock, [this] { return !batches_.empty() && batches_.front().done; });
         Batch oldest = std::move(batches_.front());
         batches_.pop_front();
-        --begun_;
-        waiting_bytes_ -= oldest.packed_size;
+        waiting_bytes_ -= oldest.packed.size();
         lock.unlock();
         may_begin_.notify_all();
         if (oldest.failure) std::rethrow_exception(oldest.failure);
@@ -233,41 +249,55 @@ public:
 
 private:
     /// Batches are begun in their order, so the oldest is always under way when a later one waits, and while
-    /// none is under way the oldest may begin however much the writer holds: it is the one the writer waits
+    /// none is under way the next may begin however much the writer holds: it is the one the writer waits
     /// for.
     void work() {
         Deflater deflater;
         std::unique_lock lock(mutex_);
         for (;;) {
             may_begin_.wait(lock, [this] {
-                const bool has_room = begun_ == 0 || waiting_bytes_ + held_bytes_ < most_waiting_bytes;
-                return stopping_ || (begun_ < batches_.size() && has_room);
+                const bool has_room = batches_.empty() || waiting_bytes_ + held_bytes_ < most_waiting_bytes;
+                return stopping_ || (!pending_.empty() && has_room);
             });
             if (stopping_) return;
-            // A deque keeps its elements in place while others are added behind them or taken from the front.
-            Batch& batch = batches_[begun_++];
+            Batch& batch = begin_next();
             lock.unlock();
             try {
                 const std::size_t history = std::min<std::uint64_t>(batch.offset, cabinet::block_size);
-                batch.blocks = deflater.compress(
-                    batch.source->read(batch.offset - history, history + batch.size), history);
-                for (const Block& block : batch.blocks) batch.packed_size += block.packed.size();
+                std::string& plain = deflater.plain();
+                plain.resize(history + batch.size);
+                batch.source->read(batch.offset - history, plain);
+                deflater.compress(plain, history, batch.packed, batch.blocks);
             } catch (...) {
                 batch.failure = std::current_exception();
             }
             lock.lock();
             batch.done = true;
-            waiting_bytes_ += batch.packed_size;
+            waiting_bytes_ += batch.packed.size();
             is_done_.notify_all();
         }
+    }
+
+    /// A deque keeps its elements in place while others are added behind them or taken from the front.
+    Batch& begin_next() {
+        Pending& member = pending_.front();
+        Batch& batch = batches_.emplace_back(
+            Batch{.begins = member.next == 0 ? std::optional(member.member) : std::nullopt,
+                  .source = member.source,
+                  .offset = member.next,
+                  .size = static_cast<std::size_t>(
+                      std::min<std::uint64_t>(batch_size, member.member.size - member.next))});
+        member.next += batch_size;
+        if (member.next >= member.member.size) pending_.pop_front();
+        return batch;
     }
 
     mutable std::mutex mutex_;
     std::condition_variable may_begin_;
     std::condition_variable is_done_;
+    std::deque<Pending> pending_;
+    /// Those begun and not yet taken, in their order.
     std::deque<Batch> batches_;
-    /// How many batches from the front were begun.
-    std::size_t begun_ = 0;
     std::size_t waiting_bytes_ = 0;
     std::size_t held_bytes_ = 0;
     bool stopping_ = false;
@@ -294,18 +324,8 @@ VolumePacker::~VolumePacker() = default;
 void VolumePacker::add(const std::string& source) {
     const host::FileStatus status = status_of(files_, source);
     const Member member{host::path::name(source), static_cast<std::uint32_t>(status.size), status.modified};
-    const std::shared_ptr<host::File> file = files_.open(source);
+    compression_->add(member, files_.open(source));
     sources_.push_back(source);
-
-    std::uint64_t at = 0;
-    do {
-        compression_->add(
-            {.begins = at == 0 ? std::optional(member) : std::nullopt,
-             .source = file,
-             .offset = at,
-             .size = static_cast<std::size_t>(std::min<std::uint64_t>(batch_size, member.size - at))});
-        at += batch_size;
-    } while (at < member.size);
     total_ += member.size;
 }
 
@@ -320,8 +340,10 @@ std::vector<std::string> VolumePacker::finish(std::string_view base, std::uint32
     while (!compression_->empty()) {
         const Batch batch = compression_->take_oldest();
         if (batch.begins) writer.begin(*batch.begins);
+        std::string_view packed = batch.packed;
         for (const Block& block : batch.blocks) {
-            writer.add(block);
+            writer.add(packed.substr(0, block.packed_size), block.plain_size);
+            packed.remove_prefix(block.packed_size);
             done += block.plain_size;
         }
         compression_->hold(writer.unwritten());
