@@ -25,6 +25,8 @@ bool zalohy::zalohadat() {
     if (lsqlbackup) return zapisnasql();
 
     cpadr = marker_in(cadrzaloha);
+    // The run empties its directories without waiting for the disk, but ends only once that is done.
+    const Finally removed([this] { files_.wait_for_removals(); });
     if (lprerus || !(lsql || lzakkontzal || kontrolazalohy())) return false;
     plan_backup();
 

@@ -41,12 +41,24 @@ bool is_named_exactly(const host::Files& files, std::string_view directory) {
                                      text::replace_all(text::trim(directory), "/", "\\"));
 }
 
+enum class Removal {
+    at_once,
+    /// The names are free at once, while the disk gives back the space of the files, which for the large
+    /// copies of the last backup takes long, as the run goes on.
+    soon,
+};
+
 void remove_files(const host::Files& files, const std::string& directory,
-                  const std::function<bool(const host::DirectoryEntry&)>& stays) {
+                  const std::function<bool(const host::DirectoryEntry&)>& stays, Removal removal) {
     if (!is_named_exactly(files, directory)) return;
     host::Replacement::remove_abandoned(files, directory);
     for (const host::DirectoryEntry& file : files.list_files(directory)) {
-        if (!text::contains_ignoring_case(file.name, ".TMP") && !stays(file)) files.remove(file.path);
+        if (text::contains_ignoring_case(file.name, ".TMP") || stays(file)) continue;
+        if (removal == Removal::soon) {
+            files.remove_soon(file.path);
+        } else {
+            files.remove(file.path);
+        }
     }
 }
 
@@ -84,7 +96,8 @@ bool DirectoryClaims::claim(const std::string& directory) {
 bool zalohy::vymazzazal() {
     if (!may_write_to(*this, cadrzapak)) return false;
     withdraw_marker(files_, cadrzapak);
-    remove_files(files_, cadrzapak, [](const host::DirectoryEntry&) { return false; });
+    remove_files(
+        files_, cadrzapak, [](const host::DirectoryEntry&) { return false; }, Removal::soon);
     return true;
 }
 
@@ -96,11 +109,14 @@ void zalohy::vymazodzal(const std::vector<std::string>& keep) {
         fail(Errc::invalid_path, "Adresár {} nemožno vyprázdniť, nie je zadaný úplnou cestou.",
              text::upper(cadrrozpak));
 
-    remove_files(files_, cadrrozpak, [&](const host::DirectoryEntry& file) {
-        return text::contains_ignoring_case(file.name, ".CAB") ||
-               std::ranges::any_of(
-                   keep, [&](const std::string& kept) { return files_.same_place(kept, file.path); });
-    });
+    remove_files(
+        files_, cadrrozpak,
+        [&](const host::DirectoryEntry& file) {
+            return text::contains_ignoring_case(file.name, ".CAB") ||
+                   std::ranges::any_of(
+                       keep, [&](const std::string& kept) { return files_.same_place(kept, file.path); });
+        },
+        Removal::at_once);
 }
 
 }  // namespace virmo::backup

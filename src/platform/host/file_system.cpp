@@ -7,11 +7,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <future>
+#include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "platform/host/clock.h"
+#include "platform/host/files.h"
+#include "platform/host/unique_name.h"
 
 namespace virmo::host {
 namespace {
@@ -200,6 +206,70 @@ void PosixFileSystem::rename(const std::string& from, const std::string& to) {
 
 void PosixFileSystem::remove(const std::string& path) {
     if (std::remove(path.c_str()) != 0) fail_errno("delete", path);
+}
+
+/// Deletes, one after the other, the files that it is given, on a thread that it starts with the first.
+class PosixFileSystem::Remover : base::Pinned {
+public:
+    ~Remover() {
+        {
+            const std::scoped_lock lock(mutex_);
+            ending_ = true;
+        }
+        waiting_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    void remove(std::string path) {
+        {
+            const std::scoped_lock lock(mutex_);
+            paths_.push_back(std::move(path));
+            ++unfinished_;
+            if (!thread_.joinable()) thread_ = std::thread([this] { work(); });
+        }
+        waiting_.notify_all();
+    }
+
+    void wait() {
+        std::unique_lock lock(mutex_);
+        waiting_.wait(lock, [this] { return unfinished_ == 0; });
+    }
+
+private:
+    void work() {
+        std::unique_lock lock(mutex_);
+        while (true) {
+            waiting_.wait(lock, [this] { return ending_ || !paths_.empty(); });
+            if (paths_.empty()) return;
+            const std::string path = std::move(paths_.front());
+            paths_.pop_front();
+            lock.unlock();
+            ::unlink(path.c_str());
+            lock.lock();
+            if (--unfinished_ == 0) waiting_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable waiting_;
+    std::deque<std::string> paths_;
+    std::size_t unfinished_ = 0;
+    bool ending_ = false;
+    std::thread thread_;
+};
+
+PosixFileSystem::PosixFileSystem() : remover_(std::make_unique<Remover>()) {}
+PosixFileSystem::~PosixFileSystem() = default;
+
+void PosixFileSystem::remove_soon(const std::string& path) {
+    std::string aside = native_directory(path) + "/." + unique_name();
+    // What cannot be renamed is deleted at once, and a failure then names the file.
+    if (!attempt([&] { rename(path, aside); })) return remove(path);
+    remover_->remove(std::move(aside));
+}
+
+void PosixFileSystem::wait_for_removals() {
+    remover_->wait();
 }
 
 void PosixFileSystem::make_directory(const std::string& path) {

@@ -42,6 +42,11 @@ public:
     virtual void rename(const std::string& from, const std::string& to) = 0;
     /// A file, a link or an empty directory.
     virtual void remove(const std::string& path) = 0;
+    /// A file whose name must be free at once, while its space may come back a little later: giving back
+    /// the space of a large file can keep a disk busy for long. Unless a file system does better, `remove`.
+    virtual void remove_soon(const std::string& path) { remove(path); }
+    /// Returns once every file given to `remove_soon` is gone.
+    virtual void wait_for_removals() {}
     virtual void make_directory(const std::string& path) = 0;
     /// Returns once the names in the directory are on the disk.
     virtual void sync_directory(const std::string& path) = 0;
@@ -52,15 +57,29 @@ public:
 /// The machine's own file system.
 class PosixFileSystem : public FileSystem {
 public:
+    PosixFileSystem();
+    /// Waits until every file given to `remove_soon` is gone.
+    ~PosixFileSystem() override;
+
     std::unique_ptr<File> open(const std::string& path, Access access, const std::string& name) override;
     std::optional<FileStatus> status(const std::string& path) override;
     std::vector<std::string> names(const std::string& directory) override;
     void rename(const std::string& from, const std::string& to) override;
     void remove(const std::string& path) override;
+    /// Gives the file at once a hidden name beside it, as a `Replacement` writes aside, and deletes it on a
+    /// thread of its own; what a killed program leaves so is for `Replacement::remove_abandoned`. A file that
+    /// cannot be renamed is removed at once. A file that, renamed, cannot be deleted stays under its hidden
+    /// name.
+    void remove_soon(const std::string& path) override;
+    void wait_for_removals() override;
     void make_directory(const std::string& path) override;
     void sync_directory(const std::string& path) override;
     void set_permissions(const std::string& path, unsigned permissions) override;
     std::uint64_t free_space(const std::string& path) override;
+
+private:
+    class Remover;
+    std::unique_ptr<Remover> remover_;
 };
 
 }  // namespace virmo::host

@@ -226,6 +226,12 @@ bool Files::remove(std::string_view path) const {
     return true;
 }
 
+bool Files::remove_soon(std::string_view path) const {
+    if (!status(path)) return false;
+    system_.remove_soon(native(path));
+    return true;
+}
+
 bool Files::make_directory(std::string_view path) const {
     const std::string whole = full(path);
     if (is_directory(whole)) return false;

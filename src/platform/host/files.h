@@ -73,6 +73,11 @@ public:
     void rename(std::string_view from, std::string_view to) const;
     /// A file or an empty directory. False when there was none.
     bool remove(std::string_view path) const;
+    /// A file, whose name is free on return and whose space comes back soon after
+    /// (`FileSystem::remove_soon`). False when there was none.
+    bool remove_soon(std::string_view path) const;
+    /// Returns once the files given to `remove_soon` are gone.
+    void wait_for_removals() const { system_.wait_for_removals(); }
     /// With the parents that it lacks. False when it existed.
     bool make_directory(std::string_view path) const;
     void sync_directory(std::string_view path) const;

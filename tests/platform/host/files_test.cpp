@@ -92,6 +92,28 @@ TEST_F(Workstation, AFailedWriteLeavesTheOldFileOrTheNewAndNothingElse) {
     EXPECT_EQ(files.read("a.mem"), next);
 }
 
+TEST_F(Workstation, AFileRemovedSoonFreesItsNameAtOnceAndIsGoneOnceTheDiskIsDoneWithIt) {
+    {
+        PosixFileSystem disk;
+        const Files own(disk, drives.directory(), drives / "c/VIRMO");
+        own.write("D:/kopia.dbf", std::string(1'000'000, 'o'));
+        EXPECT_TRUE(own.remove_soon("d:/KOPIA.DBF"));
+        EXPECT_FALSE(own.remove_soon("d:/kopia.dbf"));
+        EXPECT_THAT(own.list_files("d:/"), testing::IsEmpty());
+        own.write("d:/kopia.dbf", "new");
+    }
+    EXPECT_THAT(test::read_tree(drives / "d"), ElementsAre(Pair("kopia.dbf", "new")));
+
+    // A file that cannot be renamed is removed at once, and what fails then is said of the file itself.
+    machine.disk.plan(test::FaultyDisk::Fault::from_then_on, 1);
+    EXPECT_FAILS(files.remove_soon("d:/kopia.dbf"), Errc::disk_full, drives / "d/kopia.dbf");
+    EXPECT_THAT(test::read_tree(drives / "d"), ElementsAre(Pair("kopia.dbf", "new")));
+    machine.disk.heal();
+    machine.disk.plan(test::FaultyDisk::Fault::once, 1);
+    EXPECT_TRUE(files.remove_soon("d:/kopia.dbf"));
+    EXPECT_THAT(test::read_tree(drives / "d"), testing::IsEmpty());
+}
+
 TEST_F(Workstation, AReplacedFileKeepsItsPermissions) {
     files.write("heslo", "1");
     files.system().set_permissions(files.native("heslo"), 0600);
