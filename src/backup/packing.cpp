@@ -26,14 +26,13 @@ std::vector<std::string> paths_in(const host::Files& files, std::string_view dir
     return paths;
 }
 
-/// Whether one of the files has that name; all lie in one directory.
+/// Whether one of the files has that name, spelled as the directory spells it; all lie in one directory. A
+/// directory may hold two files whose names differ only in case, and each is packed.
 bool is_among(const std::vector<host::DirectoryEntry>& files, std::string_view name) {
-    return std::ranges::any_of(files,
-                               [&](const auto& file) { return text::equal_ignoring_case(file.name, name); });
+    return std::ranges::any_of(files, [&](const auto& file) { return file.name == name; });
 }
 bool is_among(const std::vector<std::string>& paths, std::string_view name) {
-    return std::ranges::any_of(
-        paths, [&](const std::string& path) { return text::equal_ignoring_case(path::name(path), name); });
+    return std::ranges::any_of(paths, [&](const std::string& path) { return path::name(path) == name; });
 }
 
 /// Keeps the writers out of a directory's tables while their files are read as they are. It takes them in the

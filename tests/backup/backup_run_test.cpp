@@ -107,6 +107,20 @@ TEST_F(BackupRun, PackedRunLeavesOnlyVolumesAndTakesTheApplicationsSettingsFiles
               test::read_tree(installation / "FIRMA/TEMP/ZAZAL"));
 }
 
+// Files that the emptying keeps are packed with the copies, each of them, though they differ only in case.
+TEST_F(BackupRun, APackedRunPacksEveryFileOfTheStagingDirectory) {
+    for (const char* kept : {"kept.tmp", "KEPT.TMP"})
+        test::write_file(installation / "FIRMA/TEMP/ZAZAL/" + kept, kept);
+    engine->lcipak = true;
+
+    ASSERT_TRUE(engine->zalohadat());
+
+    test::output_of(
+        {"cabextract", "-d", installation.drives / "d/out", installation.drives / "d/ZALOHA/firma_1.cab"});
+    EXPECT_TRUE(test::read_tree(installation.drives / "d/out") ==
+                test::read_tree(installation / "FIRMA/TEMP/ZAZAL"));
+}
+
 TEST_F(BackupRun, WholeDirectoryRunPacksTheFilesAsTheyAreAndLeavesTheStagingDirectoryAlone) {
     test::write_file(installation / "FIRMA/LOG/a.txt", "log");
     const auto before = live_files();
