@@ -201,16 +201,14 @@ public:
     Compression() {
         // The thread that makes the files keeps a processor of its own: the others wait for it.
         const unsigned count = std::min(std::max(host::usable_processors(), 2U) - 1, most_threads);
-        for (unsigned thread = 0; thread < count; ++thread) threads_.emplace_back([this] { work(); });
-    }
-    ~Compression() {
-        {
-            const std::scoped_lock lock(mutex_);
-            stopping_ = true;
+        try {
+            for (unsigned thread = 0; thread < count; ++thread) threads_.emplace_back([this] { work(); });
+        } catch (...) {
+            stop();
+            throw;
         }
-        may_begin_.notify_all();
-        for (std::thread& thread : threads_) thread.join();
     }
+    ~Compression() { stop(); }
 
     void add(const Member& member, std::shared_ptr<host::File> source) {
         {
@@ -252,7 +250,8 @@ private:
     /// none is under way the next may begin however much the writer holds: it is the one the writer waits
     /// for.
     void work() {
-        Deflater deflater;
+        // Made with the first batch, so that a failure to make it is that batch's.
+        std::optional<Deflater> deflater;
         std::unique_lock lock(mutex_);
         for (;;) {
             may_begin_.wait(lock, [this] {
@@ -263,11 +262,12 @@ private:
             Batch& batch = begin_next();
             lock.unlock();
             try {
+                if (!deflater) deflater.emplace();
                 const std::size_t history = std::min<std::uint64_t>(batch.offset, cabinet::block_size);
-                std::string& plain = deflater.plain();
+                std::string& plain = deflater->plain();
                 plain.resize(history + batch.size);
                 batch.source->read(batch.offset - history, plain);
-                deflater.compress(plain, history, batch.packed, batch.blocks);
+                deflater->compress(plain, history, batch.packed, batch.blocks);
             } catch (...) {
                 batch.failure = std::current_exception();
             }
@@ -276,6 +276,16 @@ private:
             waiting_bytes_ += batch.packed.size();
             is_done_.notify_all();
         }
+    }
+
+    /// Lets the threads finish the batches that they compress, and waits for them.
+    void stop() {
+        {
+            const std::scoped_lock lock(mutex_);
+            stopping_ = true;
+        }
+        may_begin_.notify_all();
+        for (std::thread& thread : threads_) thread.join();
     }
 
     /// A deque keeps its elements in place while others are added behind them or taken from the front.
