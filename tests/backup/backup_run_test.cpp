@@ -121,6 +121,31 @@ TEST_F(BackupRun, APackedRunPacksEveryFileOfTheStagingDirectory) {
                 test::read_tree(installation / "FIRMA/TEMP/ZAZAL"));
 }
 
+// A copy that changes after its turn, replaced whole or grown where it lies, is packed afresh as it is then.
+TEST_F(BackupRun, APackedRunPacksTheCopiesAsTheyAreWhenItPacks) {
+    const std::string staged = installation / "FIRMA/TEMP/ZAZAL/PARTNER.DBF";
+    const std::vector<std::function<void()>> changes = {
+        [&] {
+            pc.files.write(engine->cadrzdroj + "\\PARTNER.DBF",
+                           std::string(test::read_file(staged).size(), 'x'));
+        },
+        [&] { test::write_file(staged, test::read_file(staged) + "more"); }};
+    engine->lcipak = true;
+    for (const auto& change : changes) {
+        engine->host.after_table_export = [&](const std::string& alias) {
+            if (alias == "RIADKY") change();
+        };
+
+        ASSERT_TRUE(engine->zalohadat());
+
+        std::filesystem::remove_all(installation.drives / "d/out");
+        test::output_of({"cabextract", "-d", installation.drives / "d/out",
+                         installation.drives / "d/ZALOHA/firma_1.cab"});
+        EXPECT_TRUE(test::read_tree(installation.drives / "d/out") ==
+                    test::read_tree(installation / "FIRMA/TEMP/ZAZAL"));
+    }
+}
+
 TEST_F(BackupRun, WholeDirectoryRunPacksTheFilesAsTheyAreAndLeavesTheStagingDirectoryAlone) {
     test::write_file(installation / "FIRMA/LOG/a.txt", "log");
     const auto before = live_files();
