@@ -260,6 +260,8 @@ private:
             });
             if (stopping_) return;
             Batch& batch = begin_next();
+            // One file wakes one thread; the one that takes a batch wakes the next for the rest.
+            if (!pending_.empty()) may_begin_.notify_one();
             lock.unlock();
             try {
                 if (!deflater) deflater.emplace();
