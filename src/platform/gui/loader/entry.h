@@ -6,8 +6,8 @@
 namespace virmo::gui {
 
 /// The module that holds the windows and their toolkit, and the function in it that starts them.
-/// Beside the program: the loader takes "$ORIGIN" for the directory of the executable.
-constexpr const char* windows_module = "$ORIGIN/libvirmo_windows.so";
+/// It lies beside the program.
+constexpr const char* windows_module = "libvirmo_windows.so";
 constexpr const char* windows_entry = "virmo_start_windows";
 
 /// As `start`; the caller owns the result.
