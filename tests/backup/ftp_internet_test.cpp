@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "ftp_login.h"
 #include "support/servers/servers.h"
 #include "support/workstation.h"
 
@@ -43,10 +44,7 @@ struct Client : Test {
 
 struct FtpClient : Client {
     FtpClient() {
-        pc.network.ports[{"ftp.example", 21}] = server.port();
-        ftp.lcserver = "ftp.example";
-        ftp.lcusername = "virmo";
-        ftp.lcpassword = "qetsu";
+        log_in_to(ftp, pc.network, server);
         ftp.lctargetdir = "D:\\IN";
     }
     void put_local(const Tree& files) {

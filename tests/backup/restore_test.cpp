@@ -2,9 +2,9 @@
 #include <filesystem>
 #include <random>
 
-#include "backup/ftp_internet.h"
 #include "backup_fixture.h"
 #include "diskette_box.h"
+#include "ftp_login.h"
 #include "platform/db/variable_file.h"
 #include "support/process.h"
 #include "support/servers/servers.h"
@@ -363,11 +363,8 @@ TEST_F(Restore, AFolderGivesUpEachSetOfVolumesOnlyOnceItIsRestored) {
 
 TEST_F(Restore, ABackupGoesUpByFtpAndOnlyAWholeDownloadComesBack) {
     const test::FtpServer server;
-    pc.network.ports[{"ftp.example", 21}] = server.port();
     ftp_internet ftp(pc.runtime);
-    ftp.lcserver = "ftp.example";
-    ftp.lcusername = "virmo";
-    ftp.lcpassword = "qetsu";
+    log_in_to(ftp, pc.network, server);
     const auto by_ftp = [&] {
         engine = make_engine();
         engine->host.ftp = &ftp;
@@ -405,11 +402,8 @@ TEST_F(Restore, ABackupGoesUpByFtpAndOnlyAWholeDownloadComesBack) {
 
 TEST_F(Restore, AKeptDownloadDirectoryGivesUpItsWholeSetsAlsoWhenTheDownloadFails) {
     const test::FtpServer server;
-    pc.network.ports[{"ftp.example", 21}] = server.port();
     ftp_internet ftp(pc.runtime);
-    ftp.lcserver = "ftp.example";
-    ftp.lcusername = "virmo";
-    ftp.lcpassword = "qetsu";
+    log_in_to(ftp, pc.network, server);
     ftp.ldelsourceftp = true;
     const auto by_ftp = [&](const char* name = "firma") {
         engine = make_engine();

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
-#include "backup/ftp_internet.h"
 #include "backup/zalohy.h"
+#include "ftp_login.h"
 #include "support/installation/installation.h"
 #include "support/servers/servers.h"
 
@@ -24,10 +24,8 @@ struct Transport : Test {
 
 TEST_F(Transport, BackupByFtpSucceedsOnlyWhenTheServerHasIt) {
     const test::FtpServer server;
-    pc.network.ports[{"ftp.example", 21}] = server.port();
     ftp_internet ftp(pc.runtime);
-    ftp.lcserver = "ftp.example";
-    ftp.lcusername = "virmo";
+    log_in_to(ftp, pc.network, server);
     ftp.lcpassword = "wrong";
     engine.lftp = true;
 
