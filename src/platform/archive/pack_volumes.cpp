@@ -318,6 +318,11 @@ private:
 
 namespace {
 
+void require_room(std::uint32_t volume_size) {
+    if (volume_size < smallest_volume)
+        fail(Errc::invalid_argument, "A volume of {} bytes is too small", volume_size);
+}
+
 host::FileStatus status_of(const host::Files& files, const std::string& source) {
     const std::optional<host::FileStatus> status = files.status(source);
     if (!status) fail(Errc::file_not_found, "Cannot pack {}: there is no such file", files.full(source));
@@ -344,8 +349,7 @@ void VolumePacker::add(const std::string& source) {
 std::vector<std::string> VolumePacker::finish(std::string_view base, std::uint32_t volume_size,
                                               const Progress& progress) {
     if (sources_.empty()) return {};
-    if (volume_size < smallest_volume)
-        fail(Errc::invalid_argument, "A volume of {} bytes is too small", volume_size);
+    require_room(volume_size);
 
     SetWriter writer(files_, base, volume_size);
     std::uint64_t done = 0;
@@ -368,8 +372,8 @@ std::vector<std::string> pack_volumes(const host::Files& files, std::string_view
                                       const std::vector<std::string>& sources, std::uint32_t volume_size,
                                       const Progress& progress) {
     if (sources.empty()) return {};
-    if (volume_size < smallest_volume)
-        fail(Errc::invalid_argument, "A volume of {} bytes is too small", volume_size);
+    // Before any file is read.
+    require_room(volume_size);
 
     VolumePacker packer(files);
     for (const std::string& source : sources) packer.add(source);
