@@ -18,6 +18,11 @@ void Copies::add(const Cursor& source, std::string_view path, const Where& where
     const TablePaths paths(storage.files, place);
     if (has_namesakes(storage.files, paths)) {
         source.copy_to(place, where, format);
+        // Made aside and put in place, it is complete before anyone hears of it.
+        for (const std::string& file : watched_files(paths, source.schema().has_memos())) {
+            observer_->begun(file);
+            observer_->completed(file);
+        }
         return;
     }
 
@@ -26,7 +31,15 @@ void Copies::add(const Cursor& source, std::string_view path, const Where& where
     std::set<std::string>& names = names_[text::lower(host::path::directory(place))];
     for (const std::string* file : {&paths.table(), &paths.memos()})
         names.insert(text::lower(host::path::name(*file)));
+    const std::vector<std::string> watched = watched_files(paths, schema.has_memos());
+    for (const std::string& file : watched) {
+        observer_->begun(file);
+        StagedFile& staged = file == paths.table() ? *draft.table().data_ : draft.table().memos_->file();
+        staged.report_final_bytes(
+            [this, file](std::uint64_t from, std::uint64_t to) { observer_->stored(file, from, to); });
+    }
     source.copy_rows(where, draft.table(), RowMapper(source.schema(), schema, LongText::fail));
+    for (const std::string& file : watched) observer_->completed(file);
     unsynced_.push_back(draft.release());
     if (unsynced_.size() == most_unsynced) sync();
 }
@@ -42,6 +55,12 @@ bool Copies::has_namesakes(const host::Files& files, const TablePaths& copy) {
         return known->second.contains(text::lower(host::path::name(file)));
     };
     return (is_known(copy.table()) && files.status(copy.table())) || is_known(copy.memos());
+}
+
+std::vector<std::string> Copies::watched_files(const TablePaths& copy, bool has_memos) const {
+    if (observer_ == nullptr) return {};
+    if (!has_memos) return {copy.table()};
+    return {copy.table(), copy.memos()};
 }
 
 void Copies::sync() {

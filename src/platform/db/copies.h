@@ -9,10 +9,29 @@
 
 namespace virmo::db {
 
+/// Follows the files of copies as they are written, on the thread that writes them: a reader may take their
+/// bytes while the copies are still being made. A file is named by its full path. What it throws fails the
+/// copy.
+class CopyObserver {
+public:
+    virtual ~CopyObserver() = default;
+
+    /// A file of a copy was made. None of its bytes is final yet.
+    virtual void begun(const std::string& path) = 0;
+    /// Its bytes from `from` to `to` are in the file and will not change any more. Each run begins where the
+    /// one before ended; the bytes before the first may change until the file is complete.
+    virtual void stored(const std::string& path, std::uint64_t from, std::uint64_t to) = 0;
+    /// All of its bytes are in the file, and final.
+    virtual void completed(const std::string& path) = 0;
+};
+
 /// Copies many tables into a directory that nobody else uses, and waits for the disk once, not for each of
 /// them. A copy can be read at once, but until `sync` a failure or a crash may leave any part of it.
 class Copies : Pinned {
 public:
+    /// The observer, when there is one, must outlive the copies.
+    explicit Copies(CopyObserver* observer = nullptr) : observer_(observer) {}
+
     /// As `Cursor::copy_to`, in the table's own code page.
     void add(const Cursor& source, std::string_view path, const Where& where = {});
     /// Returns once all copies are on the disk.
@@ -21,7 +40,10 @@ public:
 private:
     /// Whether a table of that name is there already, or a file of its memo file's name, in any spelling.
     bool has_namesakes(const host::Files& files, const TablePaths& copy);
+    /// The files of a copy that the observer follows, the table's first.
+    std::vector<std::string> watched_files(const TablePaths& copy, bool has_memos) const;
 
+    CopyObserver* observer_;
     std::vector<std::shared_ptr<Table>> unsynced_;
     /// What each directory held when the first copy went there, and the copies since, in lower case. As
     /// nobody else writes there, a copy needs no search of the directory for an older one of its name.

@@ -1,6 +1,7 @@
 #include "platform/db/staged_file.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace virmo::db {
 namespace {
@@ -45,6 +46,7 @@ std::size_t StagedFile::read_some(std::uint64_t offset, std::span<char> out) {
 }
 
 void StagedFile::write(std::uint64_t offset, std::string_view bytes) {
+    keep_final(offset, offset + bytes.size());
     if (!staging_) {
         unsynced_ = true;
         return stored_->write(offset, bytes);
@@ -70,6 +72,11 @@ void StagedFile::write(std::uint64_t offset, std::string_view bytes) {
     }
 }
 
+void StagedFile::truncate(std::uint64_t size) {
+    keep_final(size, std::numeric_limits<std::uint64_t>::max());
+    stored_->truncate(size);
+}
+
 void StagedFile::for_each_run(const RunVisitor& visit) const {
     std::string run;
     std::uint64_t start = 0;
@@ -84,12 +91,31 @@ void StagedFile::for_each_run(const RunVisitor& visit) const {
     if (!run.empty()) visit(start, run);
 }
 
+void StagedFile::report_final_bytes(FinalBytes told) {
+    told_ = std::move(told);
+}
+
 void StagedFile::store_additions() {
     if (tail_.empty()) return;
+    if (told_ && final_from_ && tail_offset_ != final_to_)
+        fail(Errc::write_failed, "{} cannot store bytes at {}: its final bytes end at {}", name(),
+             tail_offset_, final_to_);
     unsynced_ = true;
     stored_->write(tail_offset_, tail_);
+    const std::uint64_t from = tail_offset_;
     tail_offset_ += tail_.size();
     tail_.clear();
+    if (!told_) return;
+    if (!final_from_) final_from_ = from;
+    final_to_ = tail_offset_;
+    told_(from, tail_offset_);
+}
+
+/// Whoever was told of the bytes may have taken them already: changing them would hand on wrong ones.
+void StagedFile::keep_final(std::uint64_t offset, std::uint64_t end) const {
+    if (final_from_ && offset < final_to_ && end > *final_from_)
+        fail(Errc::write_failed, "A write to {} at {} would change bytes that were told to be final", name(),
+             offset);
 }
 
 void StagedFile::store_overwrites() {

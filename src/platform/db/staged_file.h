@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "platform/host/file.h"
 
@@ -16,6 +17,8 @@ namespace virmo::db {
 class StagedFile final : public host::File {
 public:
     using RunVisitor = std::function<void(std::uint64_t offset, std::string_view bytes)>;
+    /// Told of the bytes from `from` to `to`, which are in the file and stay as they are.
+    using FinalBytes = std::function<void(std::uint64_t from, std::uint64_t to)>;
 
     explicit StagedFile(std::unique_ptr<host::File> stored)
         : File(stored->name()), stored_(std::move(stored)) {}
@@ -29,6 +32,10 @@ public:
     /// The overwrites, with neighbours joined.
     void for_each_run(const RunVisitor& visit) const;
 
+    /// From now on the additions are told as they reach the file, each run where the one before ended, and
+    /// any write that would change bytes told of is an `Error`.
+    void report_final_bytes(FinalBytes told);
+
     void store_additions();
     void store_overwrites();
     /// Stops staging and forgets what was not stored.
@@ -37,11 +44,13 @@ public:
     std::size_t read_some(std::uint64_t offset, std::span<char> out) override;
     void write(std::uint64_t offset, std::string_view bytes) override;
     std::uint64_t size() override { return staging_ ? tail_offset_ + tail_.size() : stored_->size(); }
-    void truncate(std::uint64_t size) override { stored_->truncate(size); }
+    void truncate(std::uint64_t size) override;
     /// Costs nothing when nothing was stored since the last time.
     void sync() override;
 
 private:
+    void keep_final(std::uint64_t offset, std::uint64_t end) const;
+
     std::unique_ptr<host::File> stored_;
     bool staging_ = false;
     bool unsynced_ = false;
@@ -50,6 +59,10 @@ private:
     /// The additions that are still in memory, and where they begin.
     std::string tail_;
     std::uint64_t tail_offset_ = 0;
+    FinalBytes told_;
+    /// What was told of, from where the first additions were stored.
+    std::optional<std::uint64_t> final_from_;
+    std::uint64_t final_to_ = 0;
 };
 
 }  // namespace virmo::db

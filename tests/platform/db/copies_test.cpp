@@ -1,0 +1,97 @@
+#include "platform/db/copies.h"
+
+#include "platform/db/engine_fixture.h"
+#include "platform/db/staged_file.h"
+
+namespace virmo::db {
+namespace {
+
+using testing::Pair;
+
+/// What an observer is told of each file, with the bytes that each run had when it was told of.
+struct Told {
+    std::vector<std::string> events;
+    std::map<std::uint64_t, std::string> runs;
+};
+
+class Recorder final : public CopyObserver {
+public:
+    explicit Recorder(const host::Files& files) : files_(files) {}
+
+    void begun(const std::string& path) override { told[path].events.push_back("begun"); }
+    void stored(const std::string& path, std::uint64_t from, std::uint64_t to) override {
+        told[path].events.push_back(fmt::format("{}-{}", from, to));
+        told[path].runs[from] = files_.open(path)->read(from, to - from);
+    }
+    void completed(const std::string& path) override { told[path].events.push_back("completed"); }
+
+    std::map<std::string, Told> told;
+
+private:
+    const host::Files& files_;
+};
+
+using CopiesTest = Engine;
+
+// Rows and memos reach the files in pieces, and the headers of both are written again at the end.
+TEST_F(CopiesTest, AnObserverIsToldOnlyOfBytesThatStayAsTheyAre) {
+    {
+        const auto table = session.create_table("velka", parse_fields("kod C(8), text C(200), poznamka M"));
+        for (int row = 0; row < 8'000; ++row)
+            table->append({{"kod", fmt::format("{:08}", row)}, {"poznamka", std::string(row % 300, 'm')}});
+        session.create_table("prazdna", parse_fields("kod C(8)"));
+    }
+    Recorder recorder(here.files);
+    here.files.make_directory("kopie");
+    {
+        Copies copies(&recorder);
+        for (const char* name : {"velka", "prazdna"}) {
+            copies.add(session.open(name), fmt::format("kopie\\{}.dbf", name));
+            session.close(name);
+        }
+    }
+
+    std::vector<std::string> files;
+    for (const auto& [path, told] : recorder.told) {
+        files.push_back(host::path::name(path));
+        const std::string bytes = here.files.read(path);
+        ASSERT_THAT(told.events, testing::SizeIs(testing::Ge(2))) << path;
+        EXPECT_EQ(told.events.front(), "begun");
+        EXPECT_EQ(told.events.back(), "completed");
+        std::uint64_t end = told.runs.empty() ? bytes.size() : told.runs.begin()->first;
+        EXPECT_GT(end, 0U) << "the header is final only when the copy is complete";
+        for (const auto& [from, run] : told.runs) {
+            EXPECT_EQ(from, end) << path;
+            EXPECT_EQ(bytes.substr(from, run.size()), run) << path << " at " << from;
+            end = from + run.size();
+        }
+        EXPECT_EQ(end, bytes.size()) << path;
+    }
+    EXPECT_THAT(files, ElementsAre("prazdna.dbf", "velka.dbf", "velka.fpt"));
+    EXPECT_GT(recorder.told.rbegin()->second.runs.size(), 1U) << "the memos came in pieces";
+    EXPECT_EQ(lines_of(*session.open_private("kopie\\velka")), lines_of(*session.open_private("velka")));
+}
+
+TEST_F(CopiesTest, AWriteThatWouldChangeBytesToldToBeFinalIsRefused) {
+    StagedFile file(std::make_unique<host::MemoryFile>("kopia", "head"));
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> told;
+    file.report_final_bytes([&](std::uint64_t from, std::uint64_t to) { told.emplace_back(from, to); });
+    file.begin(4);
+    file.write(4, "rows");
+    file.store_additions();
+    file.write(0, "HEAD");
+    file.write(8, "more");
+    file.store_additions();
+    file.store_overwrites();
+    EXPECT_THAT(told, ElementsAre(Pair(4, 8), Pair(8, 12)));
+
+    EXPECT_FAILS(file.write(7, "xy"), Errc::write_failed, "kopia");
+    EXPECT_FAILS(file.truncate(10), Errc::write_failed);
+    file.end();
+    file.begin(11);
+    EXPECT_FAILS(file.write(11, "\x1A"), Errc::write_failed) << "nor in a later write";
+    EXPECT_EQ(file.stored().read_all(), "HEADrowsmore");
+}
+
+}  // namespace
+}  // namespace virmo::db
