@@ -10,6 +10,7 @@
 #include "platform/archive/cabinet.h"
 #include "platform/archive/volumes.h"
 #include "platform/host/machine_facts.h"
+#include "platform/host/unique_name.h"
 
 namespace virmo::archive {
 namespace {
@@ -171,34 +172,98 @@ private:
     bool finished_ = false;
 };
 
-/// A member whose batches are not all begun yet.
-struct Pending {
-    Member member;
-    std::shared_ptr<host::File> source;
-    std::uint64_t next = 0;
-};
+struct Source;
 
 /// One stretch of a member: what a thread reads and compresses at a time.
 struct Batch {
-    /// Set on its member's first batch.
-    std::optional<Member> begins;
-    std::shared_ptr<host::File> source;
+    enum class State { ready, begun, done };
+
+    const Source* source = nullptr;
     std::uint64_t offset = 0;
     std::size_t size = 0;
 
-    bool done = false;
+    State state = State::ready;
     std::string packed;
+    /// Where `packed` waits on the disk instead, and how long it is.
+    std::optional<std::pair<std::uint64_t, std::size_t>> spilled;
     std::vector<Block> blocks;
     std::exception_ptr failure;
 };
 
+/// A file of the set, and what is known of its bytes.
+struct Source {
+    std::string name;
+    std::string native;
+    Member member;
+    bool complete = false;
+    /// While it grows, the bytes from `final_from` to `final_to` are final.
+    std::optional<std::uint64_t> final_from;
+    std::uint64_t final_to = 0;
+    /// While it grows, batches are cut from `early` on; `next` is the next of them.
+    std::size_t early = 0;
+    std::size_t next = 0;
+    /// By their place in the file, empty until cut; the writer takes each.
+    std::vector<std::unique_ptr<Batch>> batches;
+};
+
+/// Where compressed batches wait on the disk while more wait than memory may hold. The file loses its name as
+/// soon as it is made, so that nothing of it is left however the process ends.
+class Spill : Pinned {
+public:
+    Spill(const host::Files& files, std::string_view directory)
+        : system_(files.system()), directory_(files.native(directory)), name_(files.full(directory)) {}
+    ~Spill() {
+        if (!unnamed_) attempt([this] { system_.remove(path_); });
+    }
+
+    /// Gives where the bytes lie.
+    std::uint64_t put(std::string_view bytes) {
+        const std::scoped_lock lock(mutex_);
+        if (!file_) open();
+        const std::uint64_t at = end_;
+        file_->write(at, bytes);
+        end_ += bytes.size();
+        return at;
+    }
+
+    std::string get(std::uint64_t at, std::size_t size) {
+        const std::scoped_lock lock(mutex_);
+        return file_->read(at, size);
+    }
+
+private:
+    void open() {
+        // Hidden, and named as what a killed program writes aside, should it keep its name.
+        path_ = directory_ + "/." + host::unique_name();
+        file_ = system_.open(path_, host::Access::create_new, name_);
+        unnamed_ = attempt([this] { system_.remove(path_); });
+    }
+
+    host::FileSystem& system_;
+    std::string directory_;
+    std::string name_;
+    std::mutex mutex_;
+    std::string path_;
+    std::unique_ptr<host::File> file_;
+    std::uint64_t end_ = 0;
+    bool unnamed_ = true;
+};
+
 }  // namespace
 
-/// Threads, each with its deflate stream, that cut the members into batches and compress them in their order.
-/// Compressed batches wait to be taken in that order; while too many bytes wait, no further batch is begun.
+/// Threads, each with its deflate stream, that compress the batches of the members as their bytes become
+/// final. The writer takes the batches in their order in the set, each member's from its first.
+///
+/// 1. A batch is cut once its bytes and the history before it are final: while its member grows, only whole
+///    batches whose history lies behind the member's first final byte; the rest once it is complete.
+/// 2. The batch that the writer waits for may always begin, before any other.
+/// 3. Compressed batches wait in memory while that holds less than the allowance, and beyond it in the spill
+///    file. Without one, no further batch begins while the memory is full, except by rule 2.
 class VolumePacker::Compression : Pinned {
 public:
-    Compression() {
+    explicit Compression(const host::Files& files, std::string_view spill_directory)
+        : system_(files.system()) {
+        if (!spill_directory.empty()) spill_.emplace(files, spill_directory);
         // The thread that makes the files keeps a processor of its own: the others wait for it.
         const unsigned count = std::min(std::max(host::usable_processors(), 2U) - 1, most_threads);
         try {
@@ -210,12 +275,57 @@ public:
     }
     ~Compression() { stop(); }
 
-    void add(const Member& member, std::shared_ptr<host::File> source) {
+    std::size_t add(std::string name, std::string native) {
+        const std::scoped_lock lock(mutex_);
+        Source& source = sources_.emplace_back();
+        source.name = std::move(name);
+        source.native = std::move(native);
+        source.member.name = host::path::name(source.name);
+        return sources_.size() - 1;
+    }
+
+    void grow(std::size_t index, std::uint64_t from, std::uint64_t to) {
+        std::unique_lock lock(mutex_);
+        Source& source = sources_.at(index);
+        if (source.complete || to < from || (source.final_from && from != source.final_to))
+            fail(Errc::invalid_argument, "{} cannot grow from {} to {}", source.name, from, to);
+        if (to > cabinet::largest_file)
+            fail(Errc::unsupported, "{} is too large for an archive volume", source.name);
+        if (!source.final_from) {
+            source.final_from = from;
+            source.early = source.next = (from + cabinet::block_size + batch_size - 1) / batch_size;
+        }
+        source.final_to = to;
+        std::size_t cut = 0;
+        for (; (source.next + 1) * batch_size <= to; ++source.next, ++cut) cut_batch(source, source.next);
+        lock.unlock();
+        for (; cut > 0; --cut) may_begin_.notify_one();
+    }
+
+    void complete(std::size_t index, const host::FileStatus& status) {
         {
             const std::scoped_lock lock(mutex_);
-            pending_.push_back({member, std::move(source)});
+            Source& source = sources_.at(index);
+            if (source.complete || status.size < source.final_to)
+                fail(Errc::invalid_argument, "{} cannot be completed at {} bytes", source.name, status.size);
+            source.complete = true;
+            source.member.size = static_cast<std::uint32_t>(status.size);
+            source.member.modified = status.modified;
+            const std::size_t count = (status.size + batch_size - 1) / batch_size;
+            for (std::size_t batch = 0; batch < std::min(source.early, count); ++batch)
+                cut_batch(source, batch);
+            for (std::size_t batch = std::max(source.next, source.early); batch < count; ++batch)
+                cut_batch(source, batch);
         }
-        may_begin_.notify_one();
+        may_begin_.notify_all();
+    }
+
+    /// The member and the count of its batches; it must be complete.
+    std::pair<Member, std::size_t> layout(std::size_t index) const {
+        const std::scoped_lock lock(mutex_);
+        const Source& source = sources_.at(index);
+        if (!source.complete) fail(Errc::invalid_argument, "{} is still being written", source.name);
+        return {source.member, source.batches.size()};
     }
 
     /// What the writer holds of the waiting bytes.
@@ -227,56 +337,102 @@ public:
         may_begin_.notify_all();
     }
 
-    bool empty() const {
-        const std::scoped_lock lock(mutex_);
-        return batches_.empty() && pending_.empty();
-    }
-
-    /// Waits for the oldest batch. Its failure, when compressing it failed, is thrown.
-    Batch take_oldest() {
+    /// Waits for that batch of a complete member. Its failure, when compressing it failed, is thrown.
+    Batch take(std::size_t index, std::size_t number) {
         std::unique_lock lock(mutex_);
-        is_done_.wait(lock, [this] { return !batches_.empty() && batches_.front().done; });
-        Batch oldest = std::move(batches_.front());
-        batches_.pop_front();
-        waiting_bytes_ -= oldest.packed.size();
+        std::unique_ptr<Batch>& slot = sources_[index].batches.at(number);
+        Batch& batch = *slot;
+        awaited_ = &batch;
+        if (batch.state == Batch::State::ready) may_begin_.notify_one();
+        is_done_.wait(lock, [&] { return batch.state == Batch::State::done; });
+        awaited_ = nullptr;
+        Batch taken = std::move(batch);
+        slot.reset();
+        waiting_bytes_ -= taken.packed.size();
         lock.unlock();
         may_begin_.notify_all();
-        if (oldest.failure) std::rethrow_exception(oldest.failure);
-        return oldest;
+        if (taken.failure) std::rethrow_exception(taken.failure);
+        if (taken.spilled) taken.packed = spill_->get(taken.spilled->first, taken.spilled->second);
+        return taken;
     }
 
 private:
-    /// Batches are begun in their order, so the oldest is always under way when a later one waits, and while
-    /// none is under way the next may begin however much the writer holds: it is the one the writer waits
-    /// for.
+    void cut_batch(Source& source, std::size_t number) {
+        if (source.batches.size() <= number) source.batches.resize(number + 1);
+        const std::uint64_t offset = number * batch_size;
+        const std::uint64_t end = source.complete ? source.member.size : source.final_to;
+        source.batches[number] = std::make_unique<Batch>(
+            Batch{.source = &source,
+                  .offset = offset,
+                  .size = static_cast<std::size_t>(std::min<std::uint64_t>(batch_size, end - offset))});
+        ready_.push_back(source.batches[number].get());
+    }
+
+    bool has_room() const { return spill_ || waiting_bytes_ + held_bytes_ < most_waiting_bytes; }
+
+    /// The batch that may begin now, taken from those ready.
+    Batch* next_ready() {
+        if (awaited_ != nullptr && awaited_->state == Batch::State::ready) {
+            std::erase(ready_, awaited_);
+            return awaited_;
+        }
+        if (ready_.empty() || !has_room()) return nullptr;
+        Batch* next = ready_.front();
+        ready_.pop_front();
+        return next;
+    }
+
     void work() {
         // Made with the first batch, so that a failure to make it is that batch's.
         std::optional<Deflater> deflater;
         std::unique_lock lock(mutex_);
         for (;;) {
-            may_begin_.wait(lock, [this] {
-                const bool has_room = batches_.empty() || waiting_bytes_ + held_bytes_ < most_waiting_bytes;
-                return stopping_ || (!pending_.empty() && has_room);
-            });
+            Batch* next = nullptr;
+            may_begin_.wait(lock, [&] { return stopping_ || (next = next_ready()) != nullptr; });
             if (stopping_) return;
-            Batch& batch = begin_next();
-            // One file wakes one thread; the one that takes a batch wakes the next for the rest.
-            if (!pending_.empty()) may_begin_.notify_one();
+            Batch& batch = *next;
+            batch.state = Batch::State::begun;
+            // One batch wakes one thread; the one that takes it wakes the next for the rest.
+            if (!ready_.empty()) may_begin_.notify_one();
             lock.unlock();
-            try {
-                if (!deflater) deflater.emplace();
-                const std::size_t history = std::min<std::uint64_t>(batch.offset, cabinet::block_size);
-                std::string& plain = deflater->plain();
-                plain.resize(history + batch.size);
-                batch.source->read(batch.offset - history, plain);
-                deflater->compress(plain, history, batch.packed, batch.blocks);
-            } catch (...) {
-                batch.failure = std::current_exception();
-            }
+            compress(batch, deflater);
             lock.lock();
-            batch.done = true;
-            waiting_bytes_ += batch.packed.size();
+            const bool spills = spill_ && !batch.failure && &batch != awaited_ &&
+                                waiting_bytes_ + held_bytes_ + batch.packed.size() > most_waiting_bytes;
+            if (spills) {
+                lock.unlock();
+                put_aside(batch);
+                lock.lock();
+            }
+            if (!batch.spilled) waiting_bytes_ += batch.packed.size();
+            batch.state = Batch::State::done;
             is_done_.notify_all();
+        }
+    }
+
+    /// Reads the batch and its history from a file opened for it alone, and compresses it.
+    void compress(Batch& batch, std::optional<Deflater>& deflater) {
+        try {
+            if (!deflater) deflater.emplace();
+            const std::size_t history = std::min<std::uint64_t>(batch.offset, cabinet::block_size);
+            std::string& plain = deflater->plain();
+            plain.resize(history + batch.size);
+            system_.open(batch.source->native, host::Access::read, batch.source->name)
+                ->read(batch.offset - history, plain);
+            deflater->compress(plain, history, batch.packed, batch.blocks);
+        } catch (...) {
+            batch.failure = std::current_exception();
+            batch.packed.clear();
+        }
+    }
+
+    void put_aside(Batch& batch) {
+        try {
+            batch.spilled.emplace(spill_->put(batch.packed), batch.packed.size());
+            std::string().swap(batch.packed);
+        } catch (...) {
+            batch.failure = std::current_exception();
+            batch.packed.clear();
         }
     }
 
@@ -290,28 +446,18 @@ private:
         for (std::thread& thread : threads_) thread.join();
     }
 
-    /// A deque keeps its elements in place while others are added behind them or taken from the front.
-    Batch& begin_next() {
-        Pending& member = pending_.front();
-        Batch& batch = batches_.emplace_back(
-            Batch{.begins = member.next == 0 ? std::optional(member.member) : std::nullopt,
-                  .source = member.source,
-                  .offset = member.next,
-                  .size = static_cast<std::size_t>(
-                      std::min<std::uint64_t>(batch_size, member.member.size - member.next))});
-        member.next += batch_size;
-        if (member.next >= member.member.size) pending_.pop_front();
-        return batch;
-    }
-
+    host::FileSystem& system_;
     mutable std::mutex mutex_;
     std::condition_variable may_begin_;
     std::condition_variable is_done_;
-    std::deque<Pending> pending_;
-    /// Those begun and not yet taken, in their order.
-    std::deque<Batch> batches_;
+    /// A deque keeps its elements in place while others are added behind them.
+    std::deque<Source> sources_;
+    /// Cut and not begun, mostly in their order.
+    std::deque<Batch*> ready_;
+    Batch* awaited_ = nullptr;
     std::size_t waiting_bytes_ = 0;
     std::size_t held_bytes_ = 0;
+    std::optional<Spill> spill_;
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };
@@ -333,17 +479,31 @@ host::FileStatus status_of(const host::Files& files, const std::string& source) 
 
 }  // namespace
 
-VolumePacker::VolumePacker(const host::Files& files)
-    : files_(files), compression_(std::make_unique<Compression>()) {}
+VolumePacker::VolumePacker(const host::Files& files, std::string_view spill_directory)
+    : files_(files), compression_(std::make_unique<Compression>(files, spill_directory)) {}
 
 VolumePacker::~VolumePacker() = default;
 
-void VolumePacker::add(const std::string& source) {
+host::FileStatus VolumePacker::add(const std::string& source) {
     const host::FileStatus status = status_of(files_, source);
-    const Member member{host::path::name(source), static_cast<std::uint32_t>(status.size), status.modified};
-    compression_->add(member, files_.open(source));
+    compression_->complete(add_growing(source), status);
+    return status;
+}
+
+std::size_t VolumePacker::add_growing(const std::string& source) {
+    const std::size_t file = compression_->add(files_.full(source), files_.native(source));
     sources_.push_back(source);
-    total_ += member.size;
+    return file;
+}
+
+void VolumePacker::grown(std::size_t file, std::uint64_t from, std::uint64_t to) {
+    compression_->grow(file, from, to);
+}
+
+host::FileStatus VolumePacker::complete(std::size_t file) {
+    const host::FileStatus status = status_of(files_, sources_.at(file));
+    compression_->complete(file, status);
+    return status;
 }
 
 std::vector<std::string> VolumePacker::finish(std::string_view base, std::uint32_t volume_size,
@@ -351,19 +511,27 @@ std::vector<std::string> VolumePacker::finish(std::string_view base, std::uint32
     if (sources_.empty()) return {};
     require_room(volume_size);
 
+    std::vector<std::pair<Member, std::size_t>> layout;
+    std::uint64_t total = 0;
+    for (std::size_t file = 0; file < sources_.size(); ++file) {
+        total += layout.emplace_back(compression_->layout(file)).first.size;
+    }
     SetWriter writer(files_, base, volume_size);
     std::uint64_t done = 0;
-    while (!compression_->empty()) {
-        const Batch batch = compression_->take_oldest();
-        if (batch.begins) writer.begin(*batch.begins);
-        std::string_view packed = batch.packed;
-        for (const Block& block : batch.blocks) {
-            writer.add(packed.substr(0, block.packed_size), block.plain_size);
-            packed.remove_prefix(block.packed_size);
-            done += block.plain_size;
+    for (std::size_t file = 0; file < layout.size(); ++file) {
+        const auto& [member, batches] = layout[file];
+        writer.begin(member);
+        for (std::size_t number = 0; number < batches; ++number) {
+            const Batch batch = compression_->take(file, number);
+            std::string_view packed = batch.packed;
+            for (const Block& block : batch.blocks) {
+                writer.add(packed.substr(0, block.packed_size), block.plain_size);
+                packed.remove_prefix(block.packed_size);
+                done += block.plain_size;
+            }
+            compression_->hold(writer.unwritten());
+            if (progress) progress(done, total);
         }
-        compression_->hold(writer.unwritten());
-        if (progress) progress(done, total_);
     }
     return writer.finish();
 }

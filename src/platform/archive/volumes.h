@@ -10,25 +10,39 @@ namespace virmo::archive {
 /// Told, on the caller's thread, how many of all the bytes are packed.
 using Progress = std::function<void(std::uint64_t done, std::uint64_t total)>;
 
-/// Packs files into one set of volumes while its caller is still making them. Each file is compressed from
-/// the moment it is added, on every processor that the process may use, but the set is written only by
-/// `finish`, so nothing reaches its directory before the caller is ready for it. The compressed blocks that
-/// wait for `finish` take a bounded amount of memory: when it is full, compression pauses until `finish`
-/// writes them. Destroyed unfinished, it writes nothing.
+/// Packs files into one set of volumes while its caller is still making them. A file may be added while it is
+/// being written: its bytes are compressed as they become final, on every processor that the process may use,
+/// but the set is written only by `finish`, so nothing reaches its directory before the caller is ready for
+/// it. No file is held open while it waits. Destroyed unfinished, it writes nothing.
+///
+/// The compressed blocks that wait for `finish` take a bounded amount of memory. Those beyond it wait on the
+/// disk, in a file without a name in the spill directory; without such a directory, compression pauses until
+/// `finish` writes them.
 class VolumePacker : Pinned {
 public:
-    explicit VolumePacker(const host::Files& files);
+    explicit VolumePacker(const host::Files& files, std::string_view spill_directory = {});
     ~VolumePacker();
 
-    /// The file is packed under its bare name, and must not change any more. A missing file, and one of 2 GB
-    /// or more, which the format cannot take, are an `Error`.
-    void add(const std::string& source);
+    /// The file is packed under its bare name, and must not change any more. Gives what it is. A missing
+    /// file, and one of 2 GB or more, which the format cannot take, are an `Error`.
+    host::FileStatus add(const std::string& source);
+
+    /// A file that is still being written, to be packed under its bare name. Gives its number among the
+    /// files added.
+    std::size_t add_growing(const std::string& source);
+    /// Its bytes from `from` to `to` are in the file and will not change any more. Each run goes on where the
+    /// one before ended; the bytes before the first are read only once the file is complete. A file that
+    /// grows too large for the format is an `Error`.
+    void grown(std::size_t file, std::uint64_t from, std::uint64_t to);
+    /// All of its bytes are final. Gives what it is. The errors are those of `add`.
+    host::FileStatus complete(std::size_t file);
+
     /// Those added, in their order.
     const std::vector<std::string>& sources() const { return sources_; }
 
     /// Writes the volumes, of at most `volume_size` bytes, and gives their paths; an older set of that base
-    /// is replaced. Nothing is written when no file was added. On return the set is on the disk; after a
-    /// failure nothing of it is left.
+    /// is replaced. Every file must be complete. Nothing is written when no file was added. On return the set
+    /// is on the disk; after a failure nothing of it is left.
     std::vector<std::string> finish(std::string_view base, std::uint32_t volume_size,
                                     const Progress& progress = {});
 
@@ -37,7 +51,6 @@ private:
 
     const host::Files& files_;
     std::vector<std::string> sources_;
-    std::uint64_t total_ = 0;
     std::unique_ptr<Compression> compression_;
 };
 

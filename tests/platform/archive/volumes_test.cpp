@@ -1,6 +1,11 @@
 #include "platform/archive/volumes.h"
 
+#include <filesystem>
+#include <thread>
+
 #include "fixture.h"
+#include "platform/archive/cabinet.h"
+#include "platform/host/machine_facts.h"
 
 namespace virmo::archive {
 namespace {
@@ -69,6 +74,127 @@ TEST_F(Volumes, APackerFedFileByFileTouchesTheSetOnlyWhenItFinishes) {
             EXPECT_THAT(packer.finish("D:\\set\\firma", 20'000'000), testing::SizeIs(2));
         }
     }
+    unpack();
+    EXPECT_TRUE(tree("out") == content);
+}
+
+/// A file written as a table's copy is: a head that is written again at the end, and a body that grows in
+/// runs, each final once it is there.
+struct Growing {
+    std::string name;
+    std::size_t head_size;
+    std::size_t body_size;
+    std::size_t run;
+};
+
+// The files grow side by side. The history of the first file's second batch reaches back into its head, and
+// its first batch holds a block whose history is the head; the head's first version looks like the body, so
+// a block compressed against it would come back wrong.
+TEST_F(Volumes, FilesThatGrowWhilePackedComeBackAsTheyEnded) {
+    const std::vector<Growing> growing = {{"a.dbf", 250'000, 1'900'000, 1 << 20},
+                                          {"a.fpt", 512, 700'000, 300'000},
+                                          {"small.dbf", 300, 20'000, 5'000},
+                                          {"rowless.dbf", 400, 0, 1},
+                                          {"empty.fpt", 0, 0, 1}};
+    const std::string body = records(2'000'000);
+    Tree content;
+    for (const Growing& file : growing)
+        content[file.name] = noise(file.head_size) + body.substr(0, file.body_size);
+
+    files.make_directory("D:\\in");
+    VolumePacker packer(files, "D:\\in");
+    std::vector<std::unique_ptr<host::File>> written;
+    std::vector<std::size_t> numbers;
+    for (const Growing& file : growing) {
+        written.push_back(files.open("D:\\in\\" + file.name, host::Access::create));
+        written.back()->write(0, body.substr(body.size() - file.head_size));
+        numbers.push_back(packer.add_growing("D:\\in\\" + file.name));
+    }
+    std::vector<std::size_t> grown(growing.size());
+    for (bool more = true; more;) {
+        more = false;
+        for (std::size_t index = 0; index < growing.size(); ++index) {
+            const Growing& file = growing[index];
+            const std::string run =
+                body.substr(grown[index], std::min(file.run, file.body_size - grown[index]));
+            if (run.empty()) continue;
+            const std::uint64_t at = file.head_size + grown[index];
+            written[index]->write(at, run);
+            packer.grown(numbers[index], at, at + run.size());
+            grown[index] += run.size();
+            more = true;
+        }
+    }
+    for (std::size_t index = 0; index < growing.size(); ++index) {
+        written[index]->write(0, content[growing[index].name].substr(0, growing[index].head_size));
+        EXPECT_EQ(packer.complete(numbers[index]).size, content[growing[index].name].size());
+    }
+    packer.finish("D:\\set\\firma", 1'400'000);
+
+    const std::string first = drives / "d/set/firma_1.cab";
+    unpack();
+    test::output_of({"cabextract", "-d", drives / "d/cabextract", first});
+    test::output_of({"7z", "x", "-o" + drives / "d/7z", first});
+    for (const char* reader : {"out", "cabextract", "7z"}) EXPECT_TRUE(tree(reader) == content) << reader;
+}
+
+TEST_F(Volumes, AFileThatDoesNotGrowAsToldIsRefused) {
+    const std::string path = lay({{"a.dbf", noise(1000)}})[0];
+    const std::vector<std::function<void(VolumePacker&, std::size_t)>> refused = {
+        [](VolumePacker& packer, std::size_t file) {
+            packer.grown(file, 100, 200), packer.grown(file, 300, 400);
+        },
+        [](VolumePacker& packer, std::size_t file) { packer.grown(file, 100, 2000), packer.complete(file); },
+        [](VolumePacker& packer, std::size_t file) { packer.grown(file, 0, cabinet::largest_file + 1); },
+        [](VolumePacker& packer, std::size_t) { packer.finish("D:\\set\\firma", 1024); },
+    };
+    for (const auto& step : refused) {
+        VolumePacker packer(files);
+        const std::size_t file = packer.add_growing(path);
+        EXPECT_THAT([&] { step(packer, file); }, testing::Throws<Error>());
+    }
+    EXPECT_THAT(tree("set"), IsEmpty());
+}
+
+// Until the first file is complete, nothing can take the compressed blocks of the others.
+TEST_F(Volumes, BlocksBeyondTheMemoryWaitOnTheDiskAndLeaveNothingThere) {
+    const Tree content{{"a.dbf", "head"}, {"b.dbf", noise(16'000'000)}, {"c.fpt", records(3'000'000)}};
+    const std::vector<std::string> sources = lay(content);
+    std::atomic<int> spills = 0;
+    machine.disk.on_change = [&](std::string_view change, const std::string& path) {
+        if (change == "create" && path.find("/in/.") != std::string::npos) ++spills;
+    };
+    for (const bool finished : {false, true}) {
+        VolumePacker packer(files, "D:\\in");
+        const std::size_t first = packer.add_growing(sources[0]);
+        for (const std::string& source : {sources[1], sources[2]}) packer.add(source);
+        for (int wait = 0; spills == int(finished) && wait < 3000; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(spills, int(finished) + 1);
+        if (finished) {
+            packer.complete(first);
+            packer.finish("D:\\set\\firma", 8'000'000);
+        }
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(drives / "d/in"), {}), 3);
+    unpack();
+    EXPECT_TRUE(tree("out") == content);
+}
+
+// Compression pauses when the memory is full, and the files wait for it.
+TEST_F(Volumes, AFileHoldsNoDescriptorWhileItWaits) {
+    const auto descriptors = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {});
+    };
+    Tree content;
+    for (int file = 0; file < 400; ++file) content[fmt::format("t{:03}.dbf", file)] = noise(40'000 + file);
+    const std::vector<std::string> sources = lay(content);
+
+    VolumePacker packer(files);
+    const auto before = descriptors();
+    for (const std::string& source : sources) packer.add(source);
+    EXPECT_LE(descriptors(), before + host::usable_processors());
+    packer.finish("D:\\set\\firma", 8'000'000);
     unpack();
     EXPECT_TRUE(tree("out") == content);
 }
