@@ -72,8 +72,8 @@ bool zalohy::copy_tables(ExportMarks& marks) {
     if (!lcipak) progress.cteplomer = "Zálohovanie...";
     if (!vymazzazal()) return false;
 
-    db::Copies copies;
     begin_packing_copies();
+    db::Copies copies(copy_packing_ ? &*copy_packing_ : nullptr);
     db::Cursor& list = runtime_.session()["datalist"];
     progress.start(list.count(db::without_deleted()));
     for (const db::Row& row : list.rows(db::without_deleted())) {
@@ -81,7 +81,7 @@ bool zalohy::copy_tables(ExportMarks& marks) {
         const std::string alias = row.trimmed("alias");
         export_table(alias, copies, marks);
         if (host.after_table_export) host.after_table_export(alias);
-        pack_new_copies();
+        if (copy_packing_) copy_packing_->end_turn();
     }
     // Staged copies are only read back; it is their archive that must reach the disk.
     if (!lcipak) copies.sync();

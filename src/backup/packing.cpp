@@ -4,6 +4,7 @@
 
 #include "backup/failures.h"
 #include "backup/zalohy.h"
+#include "frame/startapp.h"
 #include "platform/archive/volumes.h"
 #include "platform/archive/zip.h"
 #include "platform/db/transaction.h"
@@ -24,15 +25,6 @@ std::vector<std::string> paths_in(const host::Files& files, std::string_view dir
     std::vector<std::string> paths;
     for (const host::DirectoryEntry& file : files.list_files(directory, wildcard)) paths.push_back(file.path);
     return paths;
-}
-
-/// Whether one of the files has that name, spelled as the directory spells it; all lie in one directory. A
-/// directory may hold two files whose names differ only in case, and each is packed.
-bool is_among(const std::vector<host::DirectoryEntry>& files, std::string_view name) {
-    return std::ranges::any_of(files, [&](const auto& file) { return file.name == name; });
-}
-bool is_among(const std::vector<std::string>& paths, std::string_view name) {
-    return std::ranges::any_of(paths, [&](const std::string& path) { return path::name(path) == name; });
 }
 
 /// Keeps the writers out of a directory's tables while their files are read as they are. It takes them in the
@@ -115,38 +107,39 @@ void zalohy::pack_volumes(const std::vector<std::string>& sources) {
 
 void zalohy::begin_packing_copies() {
     if (!lcipak || lzip) return;
-    copy_packing_ = CopyPacking{.packer = std::make_unique<archive::VolumePacker>(files_),
-                                .directory = files_.full(cadrzapak)};
-}
-
-/// A copy is complete once its table's turn is over, and nothing of the run changes it afterwards.
-void zalohy::pack_new_copies() {
-    if (!copy_packing_) return;
-    for (host::DirectoryEntry& file : files_.list_files(copy_packing_->directory, "*.*")) {
-        if (is_among(copy_packing_->handed, file.name)) continue;
-        copy_packing_->packer->add(file.path);
-        copy_packing_->handed.push_back(std::move(file));
-    }
+    // The clean-up of copies from SQL Server changes them after they are made.
+    const bool streams = !(lzrusnull && frame::oapp_or_defaults(runtime_).lsql);
+    copy_packing_.emplace(files_, files_.full(cadrzapak), streams);
 }
 
 /// The packer of the run's copies when the sources are those copies, and whatever came after them, as they
 /// were handed over; otherwise a new one.
 std::unique_ptr<archive::VolumePacker> zalohy::packer_for(const std::vector<std::string>& sources) {
-    std::optional<CopyPacking> packing = std::exchange(copy_packing_, std::nullopt);
+    // As the directory spells them: it may hold two files whose names differ only in case, and each is
+    // packed.
+    std::set<std::string> names;
+    for (const std::string& source : sources) names.insert(path::name(source));
     const auto is_handed_as_it_is = [&](const host::DirectoryEntry& handed) {
         const std::optional<host::FileStatus> now =
             files_.status(path::join(directory_to_pack(), handed.name));
-        return is_among(sources, handed.name) && now && now->size == handed.size &&
+        return names.contains(handed.name) && now && now->size == handed.size &&
                now->modified == handed.modified && now->id == handed.id;
     };
-    if (!packing || !files_.same_place(packing->directory, directory_to_pack()) ||
-        !std::ranges::all_of(packing->handed, is_handed_as_it_is))
-        packing = CopyPacking{.packer = std::make_unique<archive::VolumePacker>(files_)};
+    std::unique_ptr<archive::VolumePacker> packer;
+    std::set<std::string> handed;
+    if (copy_packing_ && files_.same_place(copy_packing_->directory(), directory_to_pack()) &&
+        std::ranges::all_of(copy_packing_->handed(), is_handed_as_it_is)) {
+        for (const host::DirectoryEntry& copy : copy_packing_->handed()) handed.insert(copy.name);
+        packer = copy_packing_->take_packer();
+    } else {
+        packer = std::make_unique<archive::VolumePacker>(files_);
+    }
+    copy_packing_.reset();
 
     for (const std::string& source : sources) {
-        if (!is_among(packing->handed, path::name(source))) packing->packer->add(source);
+        if (!handed.contains(path::name(source))) packer->add(source);
     }
-    return std::move(packing->packer);
+    return packer;
 }
 
 bool zalohy::dir_zip(std::string_view wildcard) {

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "backup/copy_packing.h"
 #include "backup/engine_host.h"
 #include "backup/engine_properties.h"
-#include "platform/archive/volumes.h"
-#include "platform/db/copies.h"
 #include "platform/runtime/runtime.h"
 
 namespace virmo::backup {
@@ -194,7 +193,6 @@ private:
     void pack_volumes(const std::vector<std::string>& sources);
     std::string directory_to_pack() const;
     void begin_packing_copies();
-    void pack_new_copies();
     std::unique_ptr<archive::VolumePacker> packer_for(const std::vector<std::string>& sources);
 
     bool fetch_diskettes();
@@ -211,14 +209,7 @@ private:
     host::Files& files_;
     bool copies_announced_ = false;
 
-    /// The copies of a packed run, compressed while the next are made; they become its volumes once the
-    /// target may be touched. Only while the run makes its backup.
-    struct CopyPacking {
-        std::unique_ptr<archive::VolumePacker> packer;
-        std::string directory;
-        /// What each copy was when it was handed over.
-        std::vector<host::DirectoryEntry> handed;
-    };
+    /// The copies of a packed run, only while it makes its backup.
     std::optional<CopyPacking> copy_packing_;
 };
 

@@ -121,6 +121,40 @@ TEST_F(BackupRun, APackedRunPacksEveryFileOfTheStagingDirectory) {
                 test::read_tree(installation / "FIRMA/TEMP/ZAZAL"));
 }
 
+// Each copy is packed as it is written, in the order of the tables: one with memos whose rows fill several
+// batches, one smaller than a block and one without rows. The header of each is written again at its end.
+TEST_F(BackupRun, APackedRunPacksEachCopyWhileItIsWrittenAndEveryReaderGetsItBack) {
+    {
+        const auto large =
+            pc.session.create_table("velka", db::parse_fields("kod C(8), text C(150), poznamka M"));
+        for (int row = 0; row < 12'000; ++row) {
+            large->append({{"kod", fmt::format("{:08}", row)},
+                           {"text", fmt::format("Riadok {} tabuľky", row)},
+                           {"poznamka", std::string(row % 400, static_cast<char>('a' + row % 26))}});
+        }
+        pc.session.create_table("prazdna", db::parse_fields("kod C(4)"));
+    }
+    set_template(
+        {{{"alias", "VELKA"}}, {{"alias", "PARTNER"}}, {{"alias", "PRAZDNA"}}, {{"alias", "DOKLADY"}}});
+    engine->lcipak = true;
+
+    ASSERT_TRUE(engine->zalohadat());
+
+    const std::string first = installation.drives / "d/ZALOHA/firma_1.cab";
+    test::output_of({"cabextract", "-d", installation.drives / "d/cabextract", first});
+    test::output_of({"7z", "x", "-o" + installation.drives / "d/7z", first});
+    const auto staged = test::read_tree(installation / "FIRMA/TEMP/ZAZAL");
+    EXPECT_THAT(staged, SizeIs(6));
+    for (const char* reader : {"cabextract", "7z"})
+        EXPECT_TRUE(test::read_tree(installation.drives / ("d/" + std::string(reader))) == staged) << reader;
+    const std::string listing = test::output_of({"cabextract", "-l", first});
+    std::vector<std::size_t> places;
+    for (const char* copy :
+         {"VELKA.DBF", "VELKA.FPT", "PARTNER.DBF", "PARTNER.FPT", "PRAZDNA.DBF", "DOKLADY.DBF"})
+        places.push_back(listing.find(copy));
+    EXPECT_TRUE(std::ranges::is_sorted(places)) << listing;
+}
+
 // A copy that changes after its turn, replaced whole or grown where it lies, is packed afresh as it is then.
 TEST_F(BackupRun, APackedRunPacksTheCopiesAsTheyAreWhenItPacks) {
     const std::string staged = installation / "FIRMA/TEMP/ZAZAL/PARTNER.DBF";

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <unordered_map>
+
+#include "platform/archive/volumes.h"
+#include "platform/db/copies.h"
+
+namespace virmo::backup {
+
+/// The copies of a packed run, compressed as they are written; they become its volumes once the target may be
+/// touched. The compressed blocks that wait for that beyond the packer's memory wait beside the copies.
+class CopyPacking final : public db::CopyObserver {
+public:
+    /// The copies are made in `directory`. Those that are changed once they are made (`streams` false) are
+    /// packed only when their table's turn is over.
+    CopyPacking(const host::Files& files, std::string directory, bool streams);
+
+    const std::string& directory() const { return directory_; }
+    /// What each copy was when it was handed to the packer, in that order.
+    const std::vector<host::DirectoryEntry>& handed() const { return handed_; }
+    /// Hands over the copies that wait for the end of their table's turn.
+    void end_turn();
+    std::unique_ptr<archive::VolumePacker> take_packer() { return std::move(packer_); }
+
+    void begun(const std::string& path) override;
+    void stored(const std::string& path, std::uint64_t from, std::uint64_t to) override;
+    void completed(const std::string& path) override;
+
+private:
+    void note(const std::string& path, const host::FileStatus& status);
+
+    std::unique_ptr<archive::VolumePacker> packer_;
+    std::string directory_;
+    bool streams_;
+    std::vector<host::DirectoryEntry> handed_;
+    /// The packer's number of each copy being written.
+    std::unordered_map<std::string, std::size_t> growing_;
+    std::vector<std::string> held_back_;
+};
+
+}  // namespace virmo::backup
