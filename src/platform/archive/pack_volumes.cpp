@@ -296,28 +296,23 @@ public:
             source.early = source.next = (from + cabinet::block_size + batch_size - 1) / batch_size;
         }
         source.final_to = to;
-        std::size_t cut = 0;
-        for (; (source.next + 1) * batch_size <= to; ++source.next, ++cut) cut_batch(source, source.next);
-        lock.unlock();
-        for (; cut > 0; --cut) may_begin_.notify_one();
+        for (; (source.next + 1) * batch_size <= to; ++source.next) cut_batch(source, source.next);
+        wake_one();
     }
 
     void complete(std::size_t index, const host::FileStatus& status) {
-        {
-            const std::scoped_lock lock(mutex_);
-            Source& source = sources_.at(index);
-            if (source.complete || status.size < source.final_to)
-                fail(Errc::invalid_argument, "{} cannot be completed at {} bytes", source.name, status.size);
-            source.complete = true;
-            source.member.size = static_cast<std::uint32_t>(status.size);
-            source.member.modified = status.modified;
-            const std::size_t count = (status.size + batch_size - 1) / batch_size;
-            for (std::size_t batch = 0; batch < std::min(source.early, count); ++batch)
-                cut_batch(source, batch);
-            for (std::size_t batch = std::max(source.next, source.early); batch < count; ++batch)
-                cut_batch(source, batch);
-        }
-        may_begin_.notify_all();
+        const std::scoped_lock lock(mutex_);
+        Source& source = sources_.at(index);
+        if (source.complete || status.size < source.final_to)
+            fail(Errc::invalid_argument, "{} cannot be completed at {} bytes", source.name, status.size);
+        source.complete = true;
+        source.member.size = static_cast<std::uint32_t>(status.size);
+        source.member.modified = status.modified;
+        const std::size_t count = (status.size + batch_size - 1) / batch_size;
+        for (std::size_t batch = 0; batch < std::min(source.early, count); ++batch) cut_batch(source, batch);
+        for (std::size_t batch = std::max(source.next, source.early); batch < count; ++batch)
+            cut_batch(source, batch);
+        wake_one();
     }
 
     /// The member and the count of its batches; it must be complete.
@@ -330,11 +325,9 @@ public:
 
     /// What the writer holds of the waiting bytes.
     void hold(std::size_t bytes) {
-        {
-            const std::scoped_lock lock(mutex_);
-            held_bytes_ = bytes;
-        }
-        may_begin_.notify_all();
+        const std::scoped_lock lock(mutex_);
+        held_bytes_ = bytes;
+        if (!spill_) wake_one();
     }
 
     /// Waits for that batch of a complete member. Its failure, when compressing it failed, is thrown.
@@ -343,14 +336,14 @@ public:
         std::unique_ptr<Batch>& slot = sources_[index].batches.at(number);
         Batch& batch = *slot;
         awaited_ = &batch;
-        if (batch.state == Batch::State::ready) may_begin_.notify_one();
+        if (batch.state == Batch::State::ready) wake_one();
         is_done_.wait(lock, [&] { return batch.state == Batch::State::done; });
         awaited_ = nullptr;
         Batch taken = std::move(batch);
         slot.reset();
         waiting_bytes_ -= taken.packed.size();
+        if (!spill_) wake_one();
         lock.unlock();
-        may_begin_.notify_all();
         if (taken.failure) std::rethrow_exception(taken.failure);
         if (taken.spilled) taken.packed = spill_->get(taken.spilled->first, taken.spilled->second);
         return taken;
@@ -370,6 +363,12 @@ private:
 
     bool has_room() const { return spill_ || waiting_bytes_ + held_bytes_ < most_waiting_bytes; }
 
+    /// Signals cost the thread that makes the copies dearly when many threads wait on the same condition, so
+    /// each wakes one thread, and only when one is idle: the thread that takes a batch wakes the next.
+    void wake_one() {
+        if (idle_ > 0) may_begin_.notify_one();
+    }
+
     /// The batch that may begin now, taken from those ready.
     Batch* next_ready() {
         if (awaited_ != nullptr && awaited_->state == Batch::State::ready) {
@@ -388,12 +387,13 @@ private:
         std::unique_lock lock(mutex_);
         for (;;) {
             Batch* next = nullptr;
+            ++idle_;
             may_begin_.wait(lock, [&] { return stopping_ || (next = next_ready()) != nullptr; });
+            --idle_;
             if (stopping_) return;
             Batch& batch = *next;
             batch.state = Batch::State::begun;
-            // One batch wakes one thread; the one that takes it wakes the next for the rest.
-            if (!ready_.empty()) may_begin_.notify_one();
+            if (!ready_.empty()) wake_one();
             lock.unlock();
             compress(batch, deflater);
             lock.lock();
@@ -406,7 +406,7 @@ private:
             }
             if (!batch.spilled) waiting_bytes_ += batch.packed.size();
             batch.state = Batch::State::done;
-            is_done_.notify_all();
+            if (&batch == awaited_) is_done_.notify_one();
         }
     }
 
@@ -455,6 +455,7 @@ private:
     /// Cut and not begun, mostly in their order.
     std::deque<Batch*> ready_;
     Batch* awaited_ = nullptr;
+    unsigned idle_ = 0;
     std::size_t waiting_bytes_ = 0;
     std::size_t held_bytes_ = 0;
     std::optional<Spill> spill_;
