@@ -23,9 +23,9 @@ using cabinet::Volume;
 constexpr int compression_level = 6;
 /// What one thread compresses at a time.
 constexpr std::size_t batch_size = 8 * cabinet::block_size;
-/// Compressed blocks that may wait to be written, those of the volume being put together among them, and
-/// threads that compress: together they hold the packer's memory to a few tens of megabytes, whatever the
-/// files' size.
+/// Compressed blocks that may wait in memory to be written, those of the volume being put together among
+/// them, and threads that compress: together they hold the packer's memory to a few tens of megabytes,
+/// whatever the files' size.
 constexpr std::size_t most_waiting_bytes = 12 << 20;
 constexpr unsigned most_threads = 32;
 /// Holds the header with the longest names and still some data.
@@ -254,8 +254,9 @@ private:
 /// Threads, each with its deflate stream, that compress the batches of the members as their bytes become
 /// final. The writer takes the batches in their order in the set, each member's from its first.
 ///
-/// 1. A batch is cut once its bytes and the history before it are final: while its member grows, only whole
-///    batches whose history lies behind the member's first final byte; the rest once it is complete.
+/// 1. A batch is cut once its bytes and the history before it are final: while its member grows, the whole
+///    batches whose history lies among the bytes said to be final; the rest, its first among them, once it is
+///    complete.
 /// 2. The batch that the writer waits for may always begin, before any other.
 /// 3. Compressed batches wait in memory while that holds less than the allowance, and beyond it in the spill
 ///    file. Without one, no further batch begins while the memory is full, except by rule 2.
@@ -285,7 +286,7 @@ public:
     }
 
     void grow(std::size_t index, std::uint64_t from, std::uint64_t to) {
-        std::unique_lock lock(mutex_);
+        const std::scoped_lock lock(mutex_);
         Source& source = sources_.at(index);
         if (source.complete || to < from || (source.final_from && from != source.final_to))
             fail(Errc::invalid_argument, "{} cannot grow from {} to {}", source.name, from, to);
@@ -293,6 +294,7 @@ public:
             fail(Errc::unsupported, "{} is too large for an archive volume", source.name);
         if (!source.final_from) {
             source.final_from = from;
+            // The first batch whose history begins there or later.
             source.early = source.next = (from + cabinet::block_size + batch_size - 1) / batch_size;
         }
         source.final_to = to;
