@@ -2,6 +2,7 @@
 
 #include "backup/zalohy.h"
 #include "suite/sql_engine.h"
+#include "support/process.h"
 #include "support/server_company/server_company.h"
 
 namespace virmo::backup {
@@ -45,6 +46,29 @@ TEST_F(SqlTransport, CopiesHoldAllRowsAsTheyAreNowWhateverCursorIsOpen) {
     const auto copy = pc.session.open_private("D:\\ZALOHA\\STREDIS");
     EXPECT_THAT(lines_of(*copy, "stredisko, key"), ElementsAre("001|001_", "002|", "003|"));
     EXPECT_FALSE(copy->has("f_timestam"));
+}
+
+// The clean-up changes each copy once it is made, so the packer takes it only when its table's turn is over:
+// in the order of the tables, and as it is then.
+TEST_F(SqlTransport, APackedRunPacksEachCopyAsItIsCleaned) {
+    std::vector<std::string> copied;
+    engine.host.after_table_export = [&](const std::string& alias) { copied.push_back(alias + ".DBF"); };
+    engine.lzrusnull = engine.lcipak = true;
+    engine.cmenocab = "firma";
+
+    ASSERT_TRUE(engine.zalohadat()) << PrintToString(pc.dialogs.texts());
+
+    const std::string set = installation.drives / "d/ZALOHA/firma_1.cab";
+    test::output_of({"cabextract", "-d", installation.drives / "d/out", set});
+    EXPECT_TRUE(test::read_tree(installation.drives / "d/out") ==
+                test::read_tree(pc.files.native(engine.cadrzdroj)));
+    const std::string listing = test::output_of({"cabextract", "-l", set});
+    std::vector<std::size_t> places;
+    for (const std::string& copy : copied) {
+        if (text::contains(listing, copy)) places.push_back(listing.find(copy));
+    }
+    EXPECT_THAT(places, SizeIs(Gt(2)));
+    EXPECT_TRUE(std::ranges::is_sorted(places)) << listing;
 }
 
 TEST_F(SqlTransport, ServerBackupUsesTheApplicationsConnectionOrOneOfItsOwn) {
