@@ -50,6 +50,7 @@ void FaultyDisk::plan(Fault fault, int nth) {
 }
 
 void FaultyDisk::change(std::string_view kind, const std::string& path, const std::function<void()>& partly) {
+    const std::scoped_lock lock(mutex_);
     if (on_change) on_change(kind, path);
     if (countdown_ > 0 && --countdown_ == 0) {
         struck_ = true;

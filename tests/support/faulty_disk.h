@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 
 #include "platform/host/file_system.h"
 
@@ -22,6 +23,7 @@ public:
     bool struck() const { return struck_; }
 
     /// Told of each change before it is made ("write", "sync", "rename", ...) with the path. It may throw.
+    /// Files synced together tell it from several threads, one at a time.
     std::function<void(std::string_view change, const std::string& path)> on_change;
     /// Answers for the free space of a path when it gives a value: the capacity of a diskette.
     std::function<std::optional<std::uint64_t>(const std::string& path)> space;
@@ -39,6 +41,8 @@ private:
 
     void change(std::string_view kind, const std::string& path, const std::function<void()>& partly = {});
 
+    /// Recursive, for what `on_change` does may change the disk again.
+    std::recursive_mutex mutex_;
     Fault fault_ = Fault::once;
     int countdown_ = 0;
     bool broken_ = false;

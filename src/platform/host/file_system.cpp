@@ -6,10 +6,12 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <system_error>
@@ -20,7 +22,77 @@
 #include "platform/host/unique_name.h"
 
 namespace virmo::host {
+
+/// Threads that stay for the next sync once they are done with one: a sync often costs less than starting a
+/// thread for it.
+class SyncThreads : base::Pinned {
+public:
+    /// Once the jobs given are done.
+    ~SyncThreads() {
+        {
+            const std::scoped_lock lock(mutex_);
+            ending_ = true;
+        }
+        waiting_.notify_all();
+        for (std::thread& thread : threads_) thread.join();
+    }
+
+    /// Runs the job on a thread that is free, or else on a new one; the future throws what the job threw.
+    /// Nothing when a thread is needed and none can be started: the job does not run then.
+    std::optional<std::future<void>> run(std::function<void()> job) {
+        // A child process that was forked from this one has none of its threads.
+        if (::getpid() != owner_) return std::nullopt;
+        std::packaged_task<void()> task(std::move(job));
+        std::future<void> done = task.get_future();
+        {
+            const std::scoped_lock lock(mutex_);
+            if (idle_ <= jobs_.size() && !attempt_to_start()) return std::nullopt;
+            jobs_.push_back(std::move(task));
+        }
+        waiting_.notify_one();
+        return done;
+    }
+
+private:
+    bool attempt_to_start() {
+        try {
+            threads_.emplace_back([this] { work(); });
+            return true;
+        } catch (const std::system_error&) {
+            return false;
+        }
+    }
+
+    void work() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            ++idle_;
+            waiting_.wait(lock, [this] { return ending_ || !jobs_.empty(); });
+            --idle_;
+            if (jobs_.empty()) return;
+            std::packaged_task<void()> job = std::move(jobs_.front());
+            jobs_.pop_front();
+            lock.unlock();
+            job();
+            lock.lock();
+        }
+    }
+
+    const pid_t owner_ = ::getpid();
+    std::mutex mutex_;
+    std::condition_variable waiting_;
+    std::deque<std::packaged_task<void()>> jobs_;
+    std::vector<std::thread> threads_;
+    /// Those that wait for a job.
+    std::size_t idle_ = 0;
+    bool ending_ = false;
+};
+
 namespace {
+
+/// Side by side, the syncs of a group wait for one commit of the file system's journal; beyond this many
+/// threads they gain nothing more.
+constexpr std::size_t most_sync_threads = 8;
 
 Errc code_of(int error, Errc otherwise) {
     switch (error) {
@@ -56,9 +128,51 @@ int flags_of(Access access) {
     return O_RDONLY;
 }
 
+/// The first failure of several threads.
+class FirstFailure {
+public:
+    /// Within a `catch`.
+    void keep() {
+        const std::scoped_lock lock(mutex_);
+        if (!failure_) failure_ = std::current_exception();
+    }
+    void rethrow() const {
+        if (failure_) std::rethrow_exception(failure_);
+    }
+    void pass_to(std::promise<void>& promise) const {
+        failure_ ? promise.set_exception(failure_) : promise.set_value();
+    }
+
+private:
+    std::mutex mutex_;
+    std::exception_ptr failure_;
+};
+
+/// Syncs the files from `next` on, which other threads may take too, until none is left.
+void sync_from(const std::vector<File*>& files, std::atomic<std::size_t>& next, FirstFailure& failure) {
+    for (std::size_t each = next++; each < files.size(); each = next++) {
+        try {
+            files[each]->sync();
+        } catch (...) {
+            failure.keep();
+        }
+    }
+}
+
+void start_syncs(const std::vector<File*>& files, FirstFailure& failure) {
+    for (File* file : files) {
+        try {
+            file->start_sync();
+        } catch (...) {
+            failure.keep();
+        }
+    }
+}
+
 class PosixFile final : public File {
 public:
-    PosixFile(int descriptor, std::string name) : File(std::move(name)), descriptor_(descriptor) {}
+    PosixFile(int descriptor, std::string name, std::shared_ptr<SyncThreads> threads)
+        : File(std::move(name)), descriptor_(descriptor), threads_(std::move(threads)) {}
     ~PosixFile() override {
         if (flush_.valid()) flush_.wait();
         ::close(descriptor_);
@@ -118,7 +232,11 @@ public:
         }
         if (flush_.valid() && flush_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
         await_flush();
-        flush_ = std::async(std::launch::async, [this] { return ::fdatasync(descriptor_) == 0 ? 0 : errno; });
+        std::optional<std::future<void>> flush = threads_->run([this] {
+            if (::fdatasync(descriptor_) != 0) fail_errno("write", name());
+        });
+        // Without a thread the sync at the end does it all.
+        if (flush) flush_ = std::move(*flush);
     }
 
     bool try_lock(ByteRange range, LockMode mode) override {
@@ -142,9 +260,7 @@ public:
 private:
     /// The kernel reports a failed write to one sync only, so the early one's result counts.
     void await_flush() {
-        if (!flush_.valid()) return;
-        errno = flush_.get();
-        if (errno != 0) fail_errno("write", name());
+        if (flush_.valid()) flush_.get();
     }
 
     static struct flock describe(ByteRange range, short type) {
@@ -155,7 +271,8 @@ private:
     }
 
     int descriptor_;
-    std::future<int> flush_;
+    std::shared_ptr<SyncThreads> threads_;
+    std::future<void> flush_;
 };
 
 }  // namespace
@@ -163,7 +280,7 @@ private:
 std::unique_ptr<File> PosixFileSystem::open(const std::string& path, Access access, const std::string& name) {
     const int descriptor = ::open(path.c_str(), flags_of(access) | O_CLOEXEC, 0666);
     if (descriptor < 0) fail_errno("open", name, Errc::access_denied);
-    return std::make_unique<PosixFile>(descriptor, name);
+    return std::make_unique<PosixFile>(descriptor, name, sync_threads_);
 }
 
 std::optional<FileStatus> PosixFileSystem::status(const std::string& path) {
@@ -258,7 +375,18 @@ private:
     std::thread thread_;
 };
 
-PosixFileSystem::PosixFileSystem() : remover_(std::make_unique<Remover>()) {}
+std::future<void> FileSystem::sync_together(std::vector<File*> files) {
+    FirstFailure failure;
+    start_syncs(files, failure);
+    std::atomic<std::size_t> next = 0;
+    sync_from(files, next, failure);
+    std::promise<void> synced;
+    failure.pass_to(synced);
+    return synced.get_future();
+}
+
+PosixFileSystem::PosixFileSystem()
+    : remover_(std::make_unique<Remover>()), sync_threads_(std::make_shared<SyncThreads>()) {}
 PosixFileSystem::~PosixFileSystem() = default;
 
 void PosixFileSystem::remove_soon(const std::string& path) {
@@ -282,6 +410,28 @@ void PosixFileSystem::sync_directory(const std::string& path) {
     const Finally close([&] { ::close(descriptor); });
     // Some network file systems keep no directory of their own to sync.
     if (::fsync(descriptor) != 0 && errno != EINVAL) fail_errno("write", path);
+}
+
+std::future<void> PosixFileSystem::sync_together(std::vector<File*> files) {
+    const auto side_by_side = [this, files] {
+        FirstFailure failure;
+        // With all of them on their way, each sync finds less to wait for.
+        start_syncs(files, failure);
+        std::atomic<std::size_t> next = 0;
+        std::vector<std::future<void>> helpers;
+        while (helpers.size() + 1 < std::min(files.size(), most_sync_threads)) {
+            std::optional<std::future<void>> helper =
+                sync_threads_->run([&] { sync_from(files, next, failure); });
+            // Fewer threads do the same, only slower.
+            if (!helper) break;
+            helpers.push_back(std::move(*helper));
+        }
+        sync_from(files, next, failure);
+        for (std::future<void>& helper : helpers) helper.wait();
+        failure.rethrow();
+    };
+    if (std::optional<std::future<void>> synced = sync_threads_->run(side_by_side)) return std::move(*synced);
+    return FileSystem::sync_together(std::move(files));
 }
 
 void PosixFileSystem::set_permissions(const std::string& path, unsigned permissions) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -50,9 +51,17 @@ public:
     virtual void make_directory(const std::string& path) = 0;
     /// Returns once the names in the directory are on the disk.
     virtual void sync_directory(const std::string& path) = 0;
+    /// Makes the files durable, side by side where the file system can, so that the disk commits them
+    /// together and not one after another; unless it does better, one after another before it returns. The
+    /// future is ready once each file is on the disk, and throws the first failure once every file has been
+    /// tried. The files must stay open until then.
+    virtual std::future<void> sync_together(std::vector<File*> files);
     virtual void set_permissions(const std::string& path, unsigned permissions) = 0;
     virtual std::uint64_t free_space(const std::string& path) = 0;
 };
+
+/// The threads on which a `PosixFileSystem` syncs files.
+class SyncThreads;
 
 /// The machine's own file system.
 class PosixFileSystem : public FileSystem {
@@ -74,12 +83,16 @@ public:
     void wait_for_removals() override;
     void make_directory(const std::string& path) override;
     void sync_directory(const std::string& path) override;
+    /// On threads of its own, so that the file system's journal takes them in one commit.
+    std::future<void> sync_together(std::vector<File*> files) override;
     void set_permissions(const std::string& path, unsigned permissions) override;
     std::uint64_t free_space(const std::string& path) override;
 
 private:
     class Remover;
     std::unique_ptr<Remover> remover_;
+    /// Shared with the open files, which sync on them in the background.
+    std::shared_ptr<SyncThreads> sync_threads_;
 };
 
 }  // namespace virmo::host
