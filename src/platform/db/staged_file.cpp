@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace virmo::db {
 namespace {
@@ -20,13 +21,21 @@ void patch(std::uint64_t offset, std::span<char> out, std::uint64_t source_offse
 void StagedFile::begin(std::uint64_t live_size) {
     staging_ = true;
     live_size_ = tail_offset_ = live_size;
+    if (spares_ && !spares_->empty()) {
+        tail_ = std::move(spares_->back());
+        spares_->pop_back();
+    }
 }
 
 void StagedFile::end() {
     staging_ = false;
     overwrites_.clear();
     tail_.clear();
-    if (tail_.capacity() > write_size / 16) tail_.shrink_to_fit();
+    if (spares_) {
+        spares_->push_back(std::exchange(tail_, {}));
+    } else if (tail_.capacity() > write_size / 16) {
+        tail_.shrink_to_fit();
+    }
 }
 
 std::size_t StagedFile::read_some(std::uint64_t offset, std::span<char> out) {
@@ -68,7 +77,7 @@ void StagedFile::write(std::uint64_t offset, std::string_view bytes) {
     tail_.replace(start, bytes.size(), bytes);
     if (tail_.size() >= write_size) {
         store_additions();
-        stored_->start_sync();
+        if (starts_syncs_) stored_->start_sync();
     }
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/host/file.h"
 
@@ -19,6 +20,8 @@ public:
     using RunVisitor = std::function<void(std::uint64_t offset, std::string_view bytes)>;
     /// Told of the bytes from `from` to `to`, which are in the file and stay as they are.
     using FinalBytes = std::function<void(std::uint64_t from, std::uint64_t to)>;
+    /// Memory for additions that files written one after another pass on, so that they allocate it once.
+    using Spares = std::vector<std::string>;
 
     explicit StagedFile(std::unique_ptr<host::File> stored)
         : File(stored->name()), stored_(std::move(stored)) {}
@@ -40,6 +43,12 @@ public:
     void store_overwrites();
     /// Stops staging and forgets what was not stored.
     void end();
+    /// From now on the file takes the memory for its additions from `spares` when it begins, and leaves it
+    /// there when it ends. They must outlive its staging.
+    void draw_memory_from(Spares& spares) { spares_ = &spares; }
+    /// For a file that nobody syncs: what it stores is left to reach the disk when the system sees fit, and
+    /// is not handed on to the disk at once, which only a later sync gains by.
+    void forgo_syncs() { starts_syncs_ = false; }
 
     std::size_t read_some(std::uint64_t offset, std::span<char> out) override;
     void write(std::uint64_t offset, std::string_view bytes) override;
@@ -54,6 +63,7 @@ private:
     std::unique_ptr<host::File> stored_;
     bool staging_ = false;
     bool unsynced_ = false;
+    bool starts_syncs_ = true;
     std::uint64_t live_size_ = 0;
     std::map<std::uint64_t, std::string> overwrites_;
     /// The additions that are still in memory, and where they begin.
@@ -63,6 +73,7 @@ private:
     /// What was told of, from where the first additions were stored.
     std::optional<std::uint64_t> final_from_;
     std::uint64_t final_to_ = 0;
+    Spares* spares_ = nullptr;
 };
 
 }  // namespace virmo::db
