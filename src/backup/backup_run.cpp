@@ -73,7 +73,9 @@ bool zalohy::copy_tables(ExportMarks& marks) {
     if (!vymazzazal()) return false;
 
     begin_packing_copies();
-    db::Copies copies(copy_packing_ ? &*copy_packing_ : nullptr);
+    // Staged copies are only read back; it is their archive that must reach the disk.
+    db::Copies copies(copy_packing_ ? &*copy_packing_ : nullptr,
+                      lcipak ? db::Copies::Durability::none : db::Copies::Durability::synced);
     db::Cursor& list = runtime_.session()["datalist"];
     progress.start(list.count(db::without_deleted()));
     for (const db::Row& row : list.rows(db::without_deleted())) {
@@ -83,8 +85,7 @@ bool zalohy::copy_tables(ExportMarks& marks) {
         if (host.after_table_export) host.after_table_export(alias);
         if (copy_packing_) copy_packing_->end_turn();
     }
-    // Staged copies are only read back; it is their archive that must reach the disk.
-    if (!lcipak) copies.sync();
+    copies.sync();
     if (lzalohaini) ini_export();
     return true;
 }

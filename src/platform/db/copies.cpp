@@ -5,8 +5,10 @@
 namespace virmo::db {
 namespace {
 
-/// Each keeps its files open.
-constexpr std::size_t most_unsynced = 200;
+/// Open files that are handed over together for their sync: a few dozen synced side by side cost about as
+/// much as one, while each holds a descriptor. Twice as many may be open, those whose sync is under way as
+/// well.
+constexpr std::size_t files_synced_together = 64;
 
 }  // namespace
 
@@ -28,7 +30,12 @@ void Copies::add(const Cursor& source, std::string_view path, const Where& where
 
     const Schema schema = source.schema_of_copy(format);
     TableDraft draft(storage, place, schema, {}, TableDraft::Site::final);
-    std::set<std::string>& names = names_[text::lower(host::path::directory(place))];
+    for (StagedFile* file : draft.table().files()) {
+        file->draw_memory_from(spares_);
+        if (durability_ == Durability::none) file->forgo_syncs();
+    }
+    const std::string directory = host::path::directory(place);
+    std::set<std::string>& names = names_[text::lower(directory)];
     for (const std::string* file : {&paths.table(), &paths.memos()})
         names.insert(text::lower(host::path::name(*file)));
     const std::vector<std::string> watched = watched_files(paths, schema.has_memos());
@@ -40,8 +47,13 @@ void Copies::add(const Cursor& source, std::string_view path, const Where& where
     }
     source.copy_rows(where, draft.table(), RowMapper(source.schema(), schema, LongText::fail));
     for (const std::string& file : watched) observer_->completed(file);
-    unsynced_.push_back(draft.release());
-    if (unsynced_.size() == most_unsynced) sync();
+    std::shared_ptr<Table> copy = draft.release();
+    if (durability_ == Durability::none) return;
+
+    unsynced_directories_.try_emplace(directory, &storage.files);
+    open_files_ += copy->files().size();
+    open_.push_back(std::move(copy));
+    if (open_files_ >= files_synced_together) hand_over_open();
 }
 
 bool Copies::has_namesakes(const host::Files& files, const TablePaths& copy) {
@@ -63,18 +75,37 @@ std::vector<std::string> Copies::watched_files(const TablePaths& copy, bool has_
     return {copy.table(), copy.memos()};
 }
 
+Copies::~Copies() {
+    if (synced_.valid()) synced_.wait();
+}
+
+std::vector<host::File*> Copies::open_files() const {
+    std::vector<host::File*> files;
+    for (const auto& table : open_) {
+        for (StagedFile* file : table->files()) files.push_back(&file->stored());
+    }
+    return files;
+}
+
+void Copies::hand_over_open() {
+    finish_syncing();
+    synced_ = open_.front()->storage().files.system().sync_together(open_files());
+    syncing_ = std::exchange(open_, {});
+    open_files_ = 0;
+}
+
+void Copies::finish_syncing() {
+    if (synced_.valid()) synced_.get();
+    syncing_.clear();
+}
+
 void Copies::sync() {
-    // With all of them on their way, the first wait covers most of the others.
-    for (const auto& table : unsynced_) {
-        for (StagedFile* file : table->files()) file->stored().start_sync();
-    }
-    std::set<std::string> directories;
-    for (const auto& table : unsynced_) {
-        for (StagedFile* file : table->files()) file->stored().sync();
-        const std::string directory = host::path::directory(table->path());
-        if (directories.insert(directory).second) table->storage().files.sync_directory(directory);
-    }
-    unsynced_.clear();
+    finish_syncing();
+    if (!open_.empty()) open_.front()->storage().files.system().sync_together(open_files()).get();
+    open_.clear();
+    open_files_ = 0;
+    for (const auto& [directory, files] : unsynced_directories_) files->sync_directory(directory);
+    unsynced_directories_.clear();
 }
 
 }  // namespace virmo::db

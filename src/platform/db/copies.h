@@ -1,9 +1,11 @@
 #pragma once
 
+#include <future>
 #include <map>
 #include <set>
 
 #include "platform/db/cursor.h"
+#include "platform/db/staged_file.h"
 #include "platform/db/table_paths.h"
 #include "platform/host/files.h"
 
@@ -25,16 +27,27 @@ public:
     virtual void completed(const std::string& path) = 0;
 };
 
-/// Copies many tables into a directory that nobody else uses, and waits for the disk once, not for each of
-/// them. A copy can be read at once, but until `sync` a failure or a crash may leave any part of it.
+/// Copies many tables into a directory that nobody else uses, and waits for the disk for many of them at
+/// once, not for each in turn. A copy can be read at once, but until `sync` a failure or a crash may leave
+/// any part of it.
 class Copies : Pinned {
 public:
+    enum class Durability {
+        synced,
+        /// For copies that only the run itself reads back: nothing waits for the disk, and each copy is
+        /// closed once it is made.
+        none,
+    };
+
     /// The observer, when there is one, must outlive the copies.
-    explicit Copies(CopyObserver* observer = nullptr) : observer_(observer) {}
+    explicit Copies(CopyObserver* observer = nullptr, Durability durability = Durability::synced)
+        : observer_(observer), durability_(durability) {}
+    /// Waits for the copies whose sync is under way.
+    ~Copies();
 
     /// As `Cursor::copy_to`, in the table's own code page.
     void add(const Cursor& source, std::string_view path, const Where& where = {});
-    /// Returns once all copies are on the disk.
+    /// Returns once all copies are on the disk, with their names.
     void sync();
 
 private:
@@ -42,9 +55,25 @@ private:
     bool has_namesakes(const host::Files& files, const TablePaths& copy);
     /// The files of a copy that the observer follows, the table's first.
     std::vector<std::string> watched_files(const TablePaths& copy, bool has_memos) const;
+    /// Lets the open copies be synced together while the next are made, once those before them are on the
+    /// disk.
+    void hand_over_open();
+    /// Returns once the copies handed over are on the disk, and closes them.
+    void finish_syncing();
+    std::vector<host::File*> open_files() const;
 
     CopyObserver* observer_;
-    std::vector<std::shared_ptr<Table>> unsynced_;
+    Durability durability_;
+    /// Passed from copy to copy.
+    StagedFile::Spares spares_;
+    /// Copies not handed over yet, each with its files open, and how many files those are.
+    std::vector<std::shared_ptr<Table>> open_;
+    std::size_t open_files_ = 0;
+    /// The copies handed over, and the end of their sync.
+    std::vector<std::shared_ptr<Table>> syncing_;
+    std::future<void> synced_;
+    /// The directories whose names have not been synced since copies went there.
+    std::map<std::string, const host::Files*> unsynced_directories_;
     /// What each directory held when the first copy went there, and the copies since, in lower case. As
     /// nobody else writes there, a copy needs no search of the directory for an older one of its name.
     std::map<std::string, std::set<std::string>> names_;
