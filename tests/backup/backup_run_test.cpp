@@ -1,3 +1,5 @@
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <set>
 
@@ -28,6 +30,27 @@ protected:
                        rows_of(copies + "\\riadky") == Names{"D1|1.00", "D2|2.00"};
         });
         return complete;
+    }
+
+    /// Runs the engine, which must succeed, and follows each change of the target on the disk.
+    void expect_everything_on_the_disk_before_the_marker() {
+        const std::string target = installation.drives / "d/ZALOHA";
+        std::set<std::string> unsynced;
+        int markers = 0;
+        pc.disk.on_change = [&](std::string_view change, const std::string& path) {
+            if (!path.starts_with(target)) return;
+            if (change == "rename" && path.ends_with("DATZAL.MEM")) {
+                ++markers;
+                EXPECT_THAT(unsynced, IsEmpty());
+            }
+            if (change == "sync") unsynced.erase(path);
+            if (change == "write") unsynced.insert(path);
+            if (change == "rename" || (change == "create" && !text::contains(path, "/._")))
+                unsynced.insert(target);
+        };
+        EXPECT_TRUE(engine->zalohadat());
+        EXPECT_EQ(markers, 1);
+        pc.disk.on_change = {};
     }
 };
 
@@ -327,25 +350,64 @@ TEST_F(BackupRun, WhicheverWriteFailsAMarkerMeansACompleteBackupAndTheNextRunSuc
 
 TEST_F(BackupRun, EverythingIsOnTheDiskBeforeTheMarker) {
     for (const bool packed : {false, true}) {
-        const std::string target = installation.drives / "d/ZALOHA";
-        std::set<std::string> unsynced;
-        int markers = 0;
-        pc.disk.on_change = [&](std::string_view change, const std::string& path) {
-            if (!path.starts_with(target)) return;
-            if (change == "rename" && path.ends_with("DATZAL.MEM")) {
-                ++markers;
-                EXPECT_THAT(unsynced, IsEmpty()) << packed;
-            }
-            if (change == "sync") unsynced.erase(path);
-            if (change == "write") unsynced.insert(path);
-            if (change == "rename" || (change == "create" && !text::contains(path, "/._")))
-                unsynced.insert(target);
-        };
+        SCOPED_TRACE(packed);
         engine->lcipak = packed;
-        EXPECT_TRUE(engine->zalohadat());
-        EXPECT_EQ(markers, 1);
-        pc.disk.on_change = {};
+        expect_everything_on_the_disk_before_the_marker();
     }
+}
+
+/// More tables than a plain run syncs in one group, so that groups are synced while the next are copied.
+class ManyTables : public BackupRun {
+protected:
+    static constexpr int count = 100;
+
+    ManyTables() {
+        std::vector<db::Values> listed;
+        for (int number = 0; number < count; ++number) {
+            const std::string name = fmt::format("T{:03}", number);
+            pc.session.create_table(name, db::parse_fields("kod C(4), poznamka M"))
+                ->append({{"kod", name.substr(1)}, {"poznamka", name}});
+            listed.push_back({{"alias", name}});
+        }
+        set_template(listed);
+    }
+
+    bool target_is_complete() {
+        Names found;
+        for (int number = 0; number < count; ++number) {
+            const std::string name = fmt::format("T{:03}", number);
+            attempt([&] { found.push_back(rows_of("D:\\ZALOHA\\" + name).at(0)); });
+        }
+        return std::ssize(found) == count && found.back() == "099|T099";
+    }
+};
+
+// Each table has a memo file, so all would need twice as many descriptors as the limit leaves.
+TEST_F(ManyTables, PlainAndPackedRunsKeepABoundedNumberOfFilesOpen) {
+    for (const bool packed : {false, true}) {
+        engine->lcipak = packed;
+        test::Child run([&] {
+            const auto open_now = std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {});
+            const auto most = static_cast<rlim_t>(open_now + count * 3 / 2);
+            const rlimit limit{most, most};
+            if (::setrlimit(RLIMIT_NOFILE, &limit) != 0 || !engine->zalohadat())
+                throw std::runtime_error("failed");
+        });
+        EXPECT_EQ(run.wait(), 0) << packed;
+        EXPECT_TRUE(marker() && marker()->datpak == packed && (packed || target_is_complete())) << packed;
+    }
+}
+
+TEST_F(ManyTables, EveryCopyIsOnTheDiskBeforeTheMarkerAndASyncThatFailsAmongThemLeavesNone) {
+    expect_everything_on_the_disk_before_the_marker();
+    EXPECT_TRUE(target_is_complete());
+
+    pc.disk.on_change = [&](std::string_view change, const std::string& path) {
+        if (change == "sync" && path.ends_with("T010.FPT")) fail(Errc::write_failed, "Cannot write {}", path);
+    };
+    EXPECT_FALSE(engine->zalohadat());
+    EXPECT_FALSE(marker());
+    EXPECT_THAT(pc.dialogs.texts(), ElementsAre(HasSubstr("T010.FPT")));
 }
 
 }  // namespace
