@@ -12,6 +12,7 @@ constexpr std::uint64_t header_size = 512;
 constexpr std::uint16_t usual_block_size = 64;
 constexpr std::size_t memo_head_size = 8;
 constexpr char end_mark = '\x1A';
+constexpr std::size_t smallest_read = 512, largest_read = 1 << 16;
 
 }  // namespace
 
@@ -33,19 +34,37 @@ void MemoFile::damaged(std::uint32_t block) const {
     fail(Errc::damaged_memo, "{} is damaged at block {}", file_.name(), block);
 }
 
-std::string MemoFile::read(std::uint32_t block) {
+std::string_view MemoFile::read(std::uint32_t block, std::string& buffer) {
     const std::uint64_t offset = block * block_size_;
-    // Most memos are short enough to come with their head in one read.
-    std::array<char, 512> start;
-    const std::size_t got = file_.read_some(offset, start);
-    if (offset < header_size || got == 0) damaged(block);
-    if (layout_ == Layout::terminated) return read_terminated(offset);
+    const std::string_view start = offset < header_size ? "" : bytes_at(offset);
+    if (start.empty()) damaged(block);
+    if (layout_ == Layout::terminated) return buffer = read_terminated(offset);
 
-    if (got < memo_head_size) damaged(block);
+    if (start.size() < memo_head_size) damaged(block);
     const std::size_t length = load_be<std::uint32_t>(&start[4]);
-    if (length <= got - memo_head_size) return {start.data() + memo_head_size, length};
+    if (length <= start.size() - memo_head_size) return buffer.assign(start.substr(memo_head_size, length));
     if (offset + memo_head_size + length > file_.size()) damaged(block);
-    return file_.read(offset + memo_head_size, length);
+    buffer.resize(length);
+    file_.read(offset + memo_head_size, buffer);
+    return buffer;
+}
+
+std::string_view MemoFile::bytes_at(std::uint64_t offset) {
+    const std::uint64_t ahead_end = ahead_offset_ + ahead_.size();
+    if (offset >= ahead_offset_ && offset + memo_head_size <= ahead_end)
+        return std::string_view(ahead_).substr(offset - ahead_offset_);
+
+    // Most memos are short enough to come with their head in the first read.
+    const bool straight_on = offset >= ahead_end && offset - ahead_end < ahead_size_;
+    ahead_size_ = straight_on ? std::min(2 * ahead_size_, largest_read) : smallest_read;
+    ahead_.resize(ahead_size_);
+    ahead_.resize(file_.stored().read_some(offset, ahead_));
+    ahead_offset_ = offset;
+    if (ahead_.size() >= memo_head_size) return ahead_;
+
+    unstored_.resize(smallest_read);
+    unstored_.resize(file_.read_some(offset, unstored_));
+    return unstored_;
 }
 
 std::string MemoFile::read_terminated(std::uint64_t offset) {
@@ -60,7 +79,8 @@ std::string MemoFile::read_terminated(std::uint64_t offset) {
 }
 
 std::uint32_t MemoFile::append(std::string_view content, bool is_object) {
-    std::string memo;
+    std::string& memo = appended_;
+    memo.clear();
     if (layout_ == Layout::counted) {
         append_be<std::uint32_t>(memo, is_object ? 2 : 1);
         append_be<std::uint32_t>(memo, static_cast<std::uint32_t>(content.size()));

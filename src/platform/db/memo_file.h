@@ -23,17 +23,29 @@ public:
 
     StagedFile& file() { return file_; }
 
-    std::string read(std::uint32_t block);
+    /// The content of the memo at the block, which it puts into `buffer`.
+    std::string_view read(std::uint32_t block, std::string& buffer);
     /// Gives the block at which the content begins. The file must be staging.
     std::uint32_t append(std::string_view content, bool is_object);
 
 private:
+    /// The bytes from `offset` on, as many as were read at once; empty at the end of the file.
+    std::string_view bytes_at(std::uint64_t offset);
     std::string read_terminated(std::uint64_t offset);
     [[noreturn]] void damaged(std::uint32_t block) const;
 
     StagedFile file_;
     Layout layout_;
     std::uint64_t block_size_;
+    /// Stored bytes read at once, from `ahead_offset_` on. They stay true, for no memo is ever overwritten.
+    std::string ahead_;
+    std::uint64_t ahead_offset_ = 0;
+    /// What the next read takes: more while the memos are read in the order in which they lie.
+    std::size_t ahead_size_ = 0;
+    /// A memo of the write under way, which may yet be dropped.
+    std::string unstored_;
+    /// A memo on its way to the file.
+    std::string appended_;
 };
 
 }  // namespace virmo::db

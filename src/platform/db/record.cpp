@@ -222,8 +222,7 @@ void RowMapper::map_field(const Pair& pair, const Row& source, Record& target) c
             value = text::trim_right(value.text());
         target.assign(pair.to, converted(value, field), long_text_);
     } else if (field.value_type() == Type::text || field.value_type() == Type::bytes) {
-        std::string memo;
-        target.assign_content(pair.to, source.content(pair.from, memo), long_text_);
+        target.assign_content(pair.to, source.content(pair.from, memo_), long_text_);
     } else {
         target.put(pair.to, source.raw(pair.from), ' ');
         target.set_flag_bit(target.schema().place(pair.to).null_bit, false);

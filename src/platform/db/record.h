@@ -72,6 +72,8 @@ private:
     std::vector<Pair> pairs_;
     bool same_layout_;
     LongText long_text_;
+    /// Where a memo passes through on its way from row to row.
+    mutable std::string memo_;
 };
 
 }  // namespace virmo::db

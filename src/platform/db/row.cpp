@@ -104,7 +104,7 @@ std::string_view Row::content(std::size_t position, std::string& memo_buffer) co
         }
         const std::uint32_t block = memo_block(position);
         if (block == 0) return {};
-        return memo_buffer = memos_->read(block);
+        return memos_->read(block, memo_buffer);
     }
     const std::string_view bytes = raw(position);
     if (!flag_bit(place.length_bit)) return bytes;

@@ -167,6 +167,37 @@ TEST_F(TableFile, CodePageMarkDecidesHowTextsAreRead) {
     EXPECT_EQ(session["win"].raw(0), "\xBE\x8A");
 }
 
+// Memos are read a stretch at a time. One that a stretch cuts, one longer than any, and one added after the
+// stretch was read, by a colleague or by a writer before its commit, come back as they were written.
+TEST_F(TableFile, MemosComeBackWhereverTheyLieAndWhoeverAddedThem) {
+    session.create_table("poznamky", parse_fields("n I, m M")).reset();
+    Cursor& table = session.open("poznamky");
+    std::vector<std::string> written;
+    const auto add = [&](Cursor& cursor, int n, const std::string& memo) {
+        cursor.append({{"n", n}, {"m", memo}});
+        written.push_back(fmt::format("{}|{}", n, memo));
+    };
+    for (int n = 0; n < 400; ++n)
+        add(table, n,
+            n % 50 == 7 ? std::string(70'000 + n, 'd') : fmt::format("{}{}", n, std::string(n % 90, 'x')));
+    Cursor& reader = colleague.open("poznamky");
+    EXPECT_EQ(lines_of(reader), written);
+
+    add(table, 400, "nová");
+    reader.go(401);
+    EXPECT_EQ(reader.text("m"), "nová");
+    {
+        const Batch batch(reader);
+        reader.append({{"n", 401}, {"m", "zahodená"}});
+        reader.go(402);
+        EXPECT_EQ(reader.text("m"), "zahodená");
+    }
+    add(reader, 401, "iná");
+    reader.go(402);
+    EXPECT_EQ(reader.text("m"), "iná");
+    EXPECT_EQ(lines_of(reader), written);
+}
+
 TEST_F(TableFile, DamageIsAnErrorThatNamesTheFile) {
     accounts().set("text", "memo");
     session.close_all();
