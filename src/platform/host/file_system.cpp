@@ -2,10 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -275,6 +279,67 @@ private:
     std::future<void> flush_;
 };
 
+/// Whether the kernel sees every change of what lies there: not so where other machines change it too.
+bool is_local(const std::string& directory) {
+    constexpr std::uint32_t local[] = {EXT4_SUPER_MAGIC,      XFS_SUPER_MAGIC,   BTRFS_SUPER_MAGIC,
+                                       F2FS_SUPER_MAGIC,      TMPFS_MAGIC,       RAMFS_MAGIC,
+                                       OVERLAYFS_SUPER_MAGIC, MSDOS_SUPER_MAGIC, EXFAT_SUPER_MAGIC};
+    struct statfs facts = {};
+    return ::statfs(directory.c_str(), &facts) == 0 &&
+           std::ranges::find(local, static_cast<std::uint32_t>(facts.f_type)) != std::end(local);
+}
+
+/// The kernel queues an event for each change as the change is made. A copy of the process made by `fork`
+/// shares the queue, and what one of them takes the other never sees: so only the process that made the
+/// watch uses it.
+class PosixDirectoryWatch final : public DirectoryWatch {
+public:
+    explicit PosixDirectoryWatch(int descriptor) : descriptor_(descriptor), owner_(::getpid()) {}
+    ~PosixDirectoryWatch() override { ::close(descriptor_); }
+
+    std::optional<int> add(const std::string& directory) override {
+        constexpr std::uint32_t told =
+            IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+        if (!is_owner() || !is_local(directory)) return std::nullopt;
+        const int number = ::inotify_add_watch(descriptor_, directory.c_str(), told);
+        return number < 0 ? std::nullopt : std::optional(number);
+    }
+
+    void remove(int directory) override {
+        if (is_owner()) ::inotify_rm_watch(descriptor_, directory);
+    }
+
+    std::vector<Event> take() override {
+        if (!is_owner()) return {{-1, Event::Kind::lost, {}}};
+        std::vector<Event> events;
+        alignas(inotify_event) char buffer[1 << 16];
+        for (;;) {
+            const ssize_t count = ::read(descriptor_, buffer, sizeof buffer);
+            if (count < 0 && errno == EINTR) continue;
+            // A failure to read loses what was to be told.
+            if (count < 0 && errno != EAGAIN) events.push_back({-1, Event::Kind::lost, {}});
+            if (count <= 0) return events;
+            for (ssize_t offset = 0; offset < count;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
+                offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+                events.push_back({event->wd, kind_of(event->mask), event->len > 0 ? event->name : ""});
+            }
+        }
+    }
+
+private:
+    static Event::Kind kind_of(std::uint32_t mask) {
+        if ((mask & (IN_CREATE | IN_MOVED_TO)) != 0) return Event::Kind::added;
+        if ((mask & (IN_DELETE | IN_MOVED_FROM)) != 0) return Event::Kind::removed;
+        return Event::Kind::lost;
+    }
+
+    bool is_owner() const { return ::getpid() == owner_; }
+
+    int descriptor_;
+    pid_t owner_;
+};
+
 }  // namespace
 
 std::unique_ptr<File> PosixFileSystem::open(const std::string& path, Access access, const std::string& name) {
@@ -315,6 +380,11 @@ std::vector<std::string> PosixFileSystem::names(const std::string& directory) {
     }
     if (errno != 0) fail_errno("list", directory, Errc::read_failed);
     return result;
+}
+
+std::unique_ptr<DirectoryWatch> PosixFileSystem::watch_directories() {
+    const int descriptor = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    return descriptor < 0 ? nullptr : std::make_unique<PosixDirectoryWatch>(descriptor);
 }
 
 void PosixFileSystem::rename(const std::string& from, const std::string& to) {

@@ -27,6 +27,34 @@ struct FileStatus {
     unsigned permissions = 0;
 };
 
+/// Tells which names were added to the directories that it watches, and which were taken from them, whoever
+/// did it. A change is told once the call that made it has returned.
+class DirectoryWatch : Pinned {
+public:
+    struct Event {
+        enum class Kind {
+            added,
+            removed,
+            /// What the directory holds is no longer told: it was removed or moved, or too much happened at
+            /// once. The watch has ended for a directory, or for all of them when `directory` is negative.
+            lost,
+        };
+        int directory = 0;
+        Kind kind = Kind::lost;
+        std::string name;
+    };
+
+    virtual ~DirectoryWatch() = default;
+
+    /// The number by which events name the directory; one directory has one number, however its path is
+    /// spelled. Nothing when its changes cannot all be told: on a network drive, whose changes are made on
+    /// other machines, or beyond the system's limit of watches.
+    virtual std::optional<int> add(const std::string& directory) = 0;
+    virtual void remove(int directory) = 0;
+    /// The events since the last call, in the order of the changes.
+    virtual std::vector<Event> take() = 0;
+};
+
 /// The one way to the disk, by the machine's own paths. Tests put a failing one in its place; everything
 /// else goes through `Files`. Each failure is an `Error`.
 class FileSystem : Pinned {
@@ -39,6 +67,8 @@ public:
     virtual std::optional<FileStatus> status(const std::string& path) = 0;
     /// The entries of a directory in no order; none when there is no such directory.
     virtual std::vector<std::string> names(const std::string& directory) = 0;
+    /// Null when this file system tells of no changes, also when it cannot do so now.
+    virtual std::unique_ptr<DirectoryWatch> watch_directories() { return nullptr; }
     /// In one step, replacing a file at `to`.
     virtual void rename(const std::string& from, const std::string& to) = 0;
     /// A file, a link or an empty directory.
@@ -73,6 +103,8 @@ public:
     std::unique_ptr<File> open(const std::string& path, Access access, const std::string& name) override;
     std::optional<FileStatus> status(const std::string& path) override;
     std::vector<std::string> names(const std::string& directory) override;
+    /// Watches only directories on the machine's own disks and in memory.
+    std::unique_ptr<DirectoryWatch> watch_directories() override;
     void rename(const std::string& from, const std::string& to) override;
     void remove(const std::string& path) override;
     /// Gives the file at once a hidden name beside it, as a `Replacement` writes aside, and deletes it on a

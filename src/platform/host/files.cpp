@@ -25,24 +25,16 @@ bool is_client_drive(std::string_view path) {
            is_letter(path[letter]) && (path.size() == letter + 1 || path[letter + 1] == '\\');
 }
 
-/// The entry of a directory that has this name in any case; the name as given when there is none.
-std::string entry_path(FileSystem& system, const std::string& directory, const std::string& name) {
-    std::string exact = directory + '/' + name;
-    if (system.status(exact)) return exact;
-
-    // Of several spellings the first in byte order, whatever order the directory gives them in.
-    const std::vector<std::string> names = system.names(directory + '/');
-    const std::string* first = nullptr;
-    for (const std::string& each : names) {
-        if (text::equal_ignoring_case(each, name) && (first == nullptr || each < *first)) first = &each;
-    }
-    return first == nullptr ? exact : (directory + '/').append(*first);
+/// The literal beginning of a pattern, which every name that it matches begins with in some case.
+std::string_view fixed_start(std::string_view pattern) {
+    if (pattern.ends_with(".*")) pattern.remove_suffix(2);
+    return pattern.substr(0, pattern.find_first_of("*?"));
 }
 
 }  // namespace
 
 Files::Files(FileSystem& system, std::string drives_directory, const std::string& start_directory)
-    : system_(system), drives_directory_(std::move(drives_directory)) {
+    : system_(system), drives_directory_(std::move(drives_directory)), listings_(system) {
     const std::optional<std::string> start = from_native(start_directory);
     if (!start)
         fail(Errc::invalid_path, "{} lies on none of the drives in {}", start_directory, drives_directory_);
@@ -89,16 +81,48 @@ std::optional<std::string> Files::root_of(char drive) const {
     return std::nullopt;
 }
 
-std::optional<std::string> Files::try_native(std::string_view path) const {
+std::optional<Files::Reached> Files::reach(std::string_view path) const {
     const std::string whole = full(path);
     std::optional<std::string> place = root_of(whole[0]);
     if (!place || whole.find('\0') != std::string::npos) return std::nullopt;
 
     std::string exact = *place + text::replace_all(whole.substr(2), "\\", "/");
-    if (system_.status(exact)) return exact;
-    for (const std::string& name : text::split(whole.substr(3), "\\"))
-        place = entry_path(system_, *place, name);
-    return place;
+    if (std::optional<FileStatus> facts = system_.status(exact)) return Reached{exact, true, facts};
+
+    // Mostly only the last name is spelled otherwise on the disk.
+    const std::size_t last = exact.rfind('/');
+    if (std::string directory = exact.substr(0, last); last >= place->size()) {
+        if (const std::optional<FileStatus> facts = directory_status(directory)) {
+            std::string entry = in_directory(directory, *facts, exact.substr(last + 1));
+            // Without another spelling it is the exact path, which is missing.
+            const bool is_missing = entry == exact;
+            return Reached{std::move(entry), is_missing, std::nullopt};
+        }
+    }
+    for (const std::string& name : text::split(whole.substr(3), "\\")) place = entry_path(*place, name);
+    return Reached{std::move(*place)};
+}
+
+std::optional<std::string> Files::try_native(std::string_view path) const {
+    std::optional<Reached> place = reach(path);
+    return place ? std::optional(std::move(place->path)) : std::nullopt;
+}
+
+std::optional<FileStatus> Files::directory_status(const std::string& directory) const {
+    std::optional<FileStatus> facts = system_.status(directory.empty() ? "/" : directory);
+    return facts && facts->is_directory ? facts : std::nullopt;
+}
+
+std::string Files::entry_path(const std::string& directory, const std::string& name) const {
+    if (std::string exact = directory + '/' + name; system_.status(exact)) return exact;
+    const std::optional<FileStatus> facts = directory_status(directory);
+    return facts ? in_directory(directory, *facts, name) : directory + '/' + name;
+}
+
+std::string Files::in_directory(const std::string& directory, const FileStatus& status,
+                                const std::string& name) const {
+    const std::optional<std::string> spelled = listings_.spelling(directory, status, name);
+    return directory + '/' + spelled.value_or(name);
 }
 
 std::string Files::native(std::string_view path) const {
@@ -145,8 +169,12 @@ std::optional<std::string> Files::find(std::string_view path) const {
 }
 
 std::optional<FileStatus> Files::status(std::string_view path) const {
-    const std::optional<std::string> place = try_native(path);
-    return place ? system_.status(*place) : std::nullopt;
+    const std::optional<Reached> place = reach(path);
+    return place ? status_at(*place) : std::nullopt;
+}
+
+std::optional<FileStatus> Files::status_at(const Reached& place) const {
+    return place.is_seen ? place.status : system_.status(place.path);
 }
 
 bool Files::is_file(std::string_view path) const {
@@ -171,7 +199,7 @@ std::vector<DirectoryEntry> Files::list(std::string_view directory, std::string_
     const std::optional<std::string> place = try_native(directory);
     if (!place) return entries;
 
-    for (const std::string& name : system_.names(*place)) {
+    for (const std::string& name : listings_.names(*place, fixed_start(pattern))) {
         if (name.starts_with('.') || !path::matches(name, pattern)) continue;
         const std::optional<FileStatus> facts = system_.status(*place + '/' + name);
         if (facts && facts->is_directory == directories)
@@ -221,14 +249,16 @@ void Files::rename(std::string_view from, std::string_view to) const {
 }
 
 bool Files::remove(std::string_view path) const {
-    if (!status(path)) return false;
-    system_.remove(native(path));
+    const std::optional<Reached> place = reach(path);
+    if (!place || !status_at(*place)) return false;
+    system_.remove(place->path);
     return true;
 }
 
 bool Files::remove_soon(std::string_view path) const {
-    if (!status(path)) return false;
-    system_.remove_soon(native(path));
+    const std::optional<Reached> place = reach(path);
+    if (!place || !status_at(*place)) return false;
+    system_.remove_soon(place->path);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/host/file_system.h"
+#include "platform/host/listings.h"
 #include "platform/host/path.h"
 
 namespace virmo::host {
@@ -85,14 +86,32 @@ public:
     FileSystem& system() const { return system_; }
 
 private:
+    /// Where a path leads on the machine, and what is there when that was seen on the way.
+    struct Reached {
+        std::string path;
+        bool is_seen = false;
+        std::optional<FileStatus> status;
+    };
+
     std::optional<std::string> root_of(char drive) const;
+    /// Nothing for a drive that does not exist.
+    std::optional<Reached> reach(std::string_view path) const;
     std::optional<std::string> try_native(std::string_view path) const;
+    std::optional<FileStatus> status_at(const Reached& place) const;
+    /// Nothing unless it is a directory.
+    std::optional<FileStatus> directory_status(const std::string& directory) const;
+    /// The entry of a directory that has this name in any case; the name as given when there is none.
+    std::string entry_path(const std::string& directory, const std::string& name) const;
+    /// The same for a name whose exact spelling is known to be missing, with the directory's status.
+    std::string in_directory(const std::string& directory, const FileStatus& status,
+                             const std::string& name) const;
     std::vector<DirectoryEntry> list(std::string_view directory, std::string_view pattern,
                                      bool directories) const;
 
     FileSystem& system_;
     std::string drives_directory_;
     std::string current_directory_;
+    mutable Listings listings_;
 };
 
 /// The new content of a file, written aside. Until `commit` the old file stays as it is, and without a commit

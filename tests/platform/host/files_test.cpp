@@ -1,10 +1,13 @@
 #include "platform/host/files.h"
 
 #include <array>
+#include <filesystem>
+#include <random>
 #include <sstream>
 
 #include "support/errors.h"
 #include "support/machine.h"
+#include "support/process.h"
 
 namespace virmo::host {
 namespace {
@@ -75,6 +78,126 @@ TEST_F(Workstation, FindsNamesInAnyCaseAndKeepsTheirSpelling) {
     files.search_path = {"nic", "A:/", "D:/zaloha"};
     EXPECT_EQ(files.find("B.DBF"), R"(D:\zaloha\B.DBF)");
     EXPECT_FAILS(files.read("b.dbf"), Errc::file_not_found, R"(C:\VIRMO\b.dbf)");
+}
+
+/// Names in a directory of another process's making, as a workstation finds them after looking before.
+class ColleaguesChange : public Workstation {
+protected:
+    std::string on_disk(const std::string& name) const { return drives / ("d/spolu/" + name); }
+    void put(const std::string& name, const std::string& bytes = "") const {
+        test::write_file(on_disk(name), bytes);
+    }
+    void rename(const std::string& from, const std::string& to) const {
+        std::filesystem::rename(on_disk(from), on_disk(to));
+    }
+
+    /// How the workstation finds the name: its spelling on the disk, or nothing.
+    std::optional<std::string> found(const Files& seeing, const std::string& name) const {
+        if (!seeing.status("D:/spolu/" + name)) return std::nullopt;
+        return std::filesystem::path(seeing.native("D:/spolu/" + name)).filename();
+    }
+    std::vector<std::string> listed(const Files& seeing, std::string_view pattern) const {
+        std::vector<std::string> names;
+        for (const DirectoryEntry& entry : seeing.list_files("D:/spolu", pattern))
+            names.push_back(entry.name);
+        return names;
+    }
+
+    test::Machine colleague{drives};
+};
+
+TEST_F(ColleaguesChange, AnAddedRemovedRenamedOrReplacedFileIsSeenAtOnce) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> before;
+        std::function<void()> change;
+        std::string looked_for;
+        std::optional<std::string> spelled;
+        std::string content;
+    };
+    const std::vector<Case> cases = {
+        {"added", {}, [&] { put("UCTY.DBF"); }, "ucty.dbf", "UCTY.DBF"},
+        {"added by a workstation",
+         {},
+         [&] { colleague.files.write("d:/spolu/Ucty.dbf", ""); },
+         "UCTY.DBF",
+         "Ucty.dbf"},
+        {"removed", {"UCTY.DBF"}, [&] { std::filesystem::remove(on_disk("UCTY.DBF")); }, "ucty.dbf", {}},
+        {"renamed away", {"UCTY.DBF"}, [&] { rename("UCTY.DBF", "STARE.DBF"); }, "ucty.dbf", {}},
+        {"renamed in another spelling",
+         {"ucty.dbf"},
+         [&] { rename("ucty.dbf", "UCTY.DBF"); },
+         "Ucty.Dbf",
+         "UCTY.DBF"},
+        {"replaced",
+         {"UCTY.DBF"},
+         [&] { put(".nove", "nové"), rename(".nove", "UCTY.DBF"); },
+         "ucty.dbf",
+         "UCTY.DBF",
+         "nové"},
+        {"given a spelling that comes first", {"ucty.dbf"}, [&] { put("UCTY.DBF"); }, "Ucty.dbf", "UCTY.DBF"},
+    };
+    for (const Case& each : cases) {
+        std::filesystem::remove_all(drives / "d/spolu");
+        std::filesystem::create_directories(drives / "d/spolu");
+        for (const std::string& name : each.before) put(name);
+        files.search_path = {"D:/spolu"};
+        // Looked for before, in the same tick of the clock as the change.
+        found(files, each.looked_for), listed(files, "u*"), files.find(each.looked_for);
+
+        each.change();
+
+        EXPECT_EQ(found(files, each.looked_for), each.spelled) << each.what;
+        EXPECT_EQ(files.find(each.looked_for).has_value(), each.spelled.has_value()) << each.what;
+        EXPECT_EQ(listed(files, "u*"),
+                  listed(Files(machine.disk, drives.directory(), drives / "c/VIRMO"), "u*"))
+            << each.what;
+        if (each.spelled) {
+            EXPECT_EQ(files.read("D:/spolu/" + each.looked_for), each.content) << each.what;
+        }
+    }
+}
+
+TEST_F(ColleaguesChange, WhatAWorkstationFindsIsWhatTheDiskHoldsAfterAnyChange) {
+    const std::vector<std::string> names = {"a.dbf", "A.DBF",     "A.dbf",    "b.dbf",
+                                            "B.DBF", "a.dbf.new", "A.DBF.NEW"};
+    std::filesystem::create_directories(drives / "d/spolu");
+    std::mt19937 random(22);
+    const auto any_name = [&] { return names[random() % names.size()]; };
+    for (int step = 0; step < 400; ++step) {
+        const std::string name = any_name();
+        if (!std::filesystem::exists(on_disk(name))) {
+            put(name, std::to_string(step));
+        } else if (random() % 2 == 0) {
+            std::filesystem::remove(on_disk(name));
+        } else {
+            rename(name, any_name());
+        }
+
+        const Files fresh(colleague.disk, drives.directory(), drives / "c/VIRMO");
+        for (const std::string& each : names) {
+            ASSERT_EQ(found(files, each), found(fresh, each)) << "step " << step << ", " << each;
+            if (found(fresh, each)) {
+                ASSERT_EQ(files.read("D:/spolu/" + each), fresh.read("D:/spolu/" + each));
+            }
+        }
+        ASSERT_EQ(listed(files, "a*.dbf*"), listed(fresh, "a*.dbf*")) << "step " << step;
+    }
+}
+
+TEST_F(ColleaguesChange, ACopyOfTheProcessTakesNoChangeAwayFromIt) {
+    std::filesystem::create_directories(drives / "d/spolu");
+    ASSERT_EQ(found(files, "ucty.dbf"), std::nullopt);
+
+    test::Child copy([&] {
+        found(files, "ucty.dbf");
+        files.write("D:/spolu/UCTY.DBF", "");
+        if (found(files, "ucty.dbf") != "UCTY.DBF")
+            throw std::runtime_error("the copy does not see its own file");
+    });
+
+    ASSERT_EQ(copy.wait(), 0);
+    EXPECT_EQ(found(files, "ucty.dbf"), "UCTY.DBF");
 }
 
 TEST_F(Workstation, AFailedWriteLeavesTheOldFileOrTheNewAndNothingElse) {

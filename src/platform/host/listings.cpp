@@ -1,0 +1,141 @@
+#include "platform/host/listings.h"
+
+#include <algorithm>
+
+#include "platform/base/text.h"
+
+namespace virmo::host {
+namespace {
+
+/// So many directories are kept at most, those used least recently giving way.
+constexpr std::size_t most_kept = 16;
+
+/// The way to a directory for the system: the root is "/" and not "".
+std::string way_to(const std::string& directory) {
+    return directory.empty() ? "/" : directory;
+}
+
+/// The entries that have the lower case of `name` or begin with it: those of one lower case in byte order.
+template <typename Visit>
+void visit_from(const std::set<std::pair<std::string, std::string>, std::less<>>& entries,
+                const std::string& lower, bool whole, Visit visit) {
+    for (auto each = entries.lower_bound(std::pair(lower, std::string()));
+         each != entries.end() && (whole ? each->first == lower : each->first.starts_with(lower)); ++each) {
+        if (!visit(each->second)) return;
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> Listings::spelling(const std::string& directory, const FileStatus& status,
+                                              std::string_view name) {
+    const std::string way = way_to(directory);
+    const std::string lower = text::lower(name);
+    const auto is_meant = [&](const std::string& each) { return text::equal_ignoring_case(each, name); };
+    {
+        const std::scoped_lock lock(mutex_);
+        if (const Entries* entries = kept(way, status.id)) {
+            std::optional<std::string> first;
+            visit_from(*entries, lower, true, [&](const std::string& each) {
+                if (is_meant(each)) first = each;
+                return !first;
+            });
+            return first;
+        }
+    }
+    // Of several spellings the first in byte order, whatever order the directory gives them in.
+    std::optional<std::string> first;
+    for (std::string& each : system_.names(way)) {
+        if (is_meant(each) && (!first || each < *first)) first = std::move(each);
+    }
+    return first;
+}
+
+std::vector<std::string> Listings::names(const std::string& directory, std::string_view start) {
+    const std::string way = way_to(directory);
+    const std::optional<FileStatus> status = system_.status(way);
+    if (!status || !status->is_directory) return {};
+
+    const std::string lower = text::lower(start);
+    std::vector<std::string> names;
+    {
+        const std::scoped_lock lock(mutex_);
+        if (const Entries* entries = kept(way, status->id)) {
+            visit_from(*entries, lower, false, [&](const std::string& each) {
+                names.push_back(each);
+                return true;
+            });
+            return names;
+        }
+    }
+    for (std::string& each : system_.names(way)) {
+        if (text::lower(each).starts_with(lower)) names.push_back(std::move(each));
+    }
+    return names;
+}
+
+const Listings::Entries* Listings::kept(const std::string& directory, FileId id) {
+    take_changes();
+    if (const auto found = kept_.find(directory); found != kept_.end()) {
+        if (found->second.id == id) {
+            found->second.used = ++uses_;
+            return &found->second.entries;
+        }
+        forget(found);
+    }
+
+    if (!watch_made_) {
+        watch_made_ = true;
+        watch_ = system_.watch_directories();
+    }
+    const std::optional<int> watch = watch_ ? watch_->add(directory) : std::nullopt;
+    if (!watch) return nullptr;
+    Listing listing{.id = id, .watch = *watch, .used = ++uses_};
+    Finally unwatch([&] { unwatch_unless_kept(*watch); });
+    for (std::string& name : system_.names(directory))
+        listing.entries.emplace(text::lower(name), std::move(name));
+    // The path may have come to lead to another directory since the caller looked.
+    const std::optional<FileStatus> read = system_.status(directory);
+    if (!read || read->id != id) return nullptr;
+    unwatch.dismiss();
+
+    if (kept_.size() >= most_kept)
+        forget(std::ranges::min_element(kept_, {}, [](const auto& each) { return each.second.used; }));
+    return &(kept_[directory] = std::move(listing)).entries;
+}
+
+void Listings::take_changes() {
+    if (!watch_ || kept_.empty()) return;
+    for (DirectoryWatch::Event& event : watch_->take()) {
+        using Kind = DirectoryWatch::Event::Kind;
+        for (auto each = kept_.begin(); each != kept_.end();) {
+            const auto next = std::next(each);
+            Listing& listing = each->second;
+            if (event.directory < 0 || (listing.watch == event.directory && event.kind == Kind::lost)) {
+                forget(each);
+            } else if (listing.watch == event.directory) {
+                std::pair entry(text::lower(event.name), event.name);
+                if (event.kind == Kind::added) {
+                    listing.entries.insert(std::move(entry));
+                } else {
+                    listing.entries.erase(entry);
+                }
+            }
+            each = next;
+        }
+    }
+}
+
+void Listings::forget(std::unordered_map<std::string, Listing>::iterator listing) {
+    const int watch = listing->second.watch;
+    kept_.erase(listing);
+    unwatch_unless_kept(watch);
+}
+
+void Listings::unwatch_unless_kept(int watch) {
+    // Two paths may lead to one directory, which has one watch.
+    if (std::ranges::none_of(kept_, [&](const auto& each) { return each.second.watch == watch; }))
+        watch_->remove(watch);
+}
+
+}  // namespace virmo::host
