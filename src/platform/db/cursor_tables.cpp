@@ -192,6 +192,7 @@ void Cursor::rewrite(const Schema& successor, const std::vector<Tag>& kept_tags,
     for (const Tag& tag : kept_tags) draft.table().add_tag(tag);
 
     const Finally resume([this] {
+        session_.note_files_of(table_);
         for (Cursor* each : session_.cursors_) {
             if (each->table_ != table_) continue;
             each->sorted_.reset();

@@ -80,15 +80,32 @@ bool Session::can_find(std::string_view name) const {
 
 std::shared_ptr<Table> Session::shared_table(const std::string& file, Sharing sharing) {
     const std::optional<host::FileStatus> status = storage.files.status(file);
-    std::shared_ptr<Table> table =
-        living<Table>(tables_, [&](Table& each) { return status && each.id() == status->id; });
+    std::shared_ptr<Table> table;
+    if (const auto known = status ? tables_.find(status->id) : tables_.end(); known != tables_.end()) {
+        table = known->second.lock();
+        // A table that was rebuilt has the files of its successor now.
+        if (!table || table->id() != status->id) {
+            tables_.erase(known);
+            table.reset();
+        }
+    }
     if (!table) {
         table = Table::open(storage, file, sharing);
-        tables_.push_back(table);
+        note_files_of(table);
     } else if (sharing == Sharing::exclusive) {
         table->make_exclusive();
     }
     return table;
+}
+
+void Session::note_files_of(const std::shared_ptr<Table>& table) {
+    if (table->path().empty()) return;
+    // Those that were closed go now and then, so that the map grows only with what is open.
+    if (tables_.size() >= 2 * tables_after_purge_) {
+        std::erase_if(tables_, [](const auto& each) { return each.second.expired(); });
+        tables_after_purge_ = std::max<std::size_t>(tables_.size(), 16);
+    }
+    tables_[table->id()] = table;
 }
 
 std::shared_ptr<Container> Session::shared_container(const std::string& file, Sharing sharing) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <map>
+
 #include "platform/db/container.h"
 #include "platform/db/cursor.h"
 #include "platform/expr/environment.h"
@@ -119,6 +121,8 @@ private:
     std::optional<std::string> locate(std::string_view name) const;
     std::string new_table_path(std::string_view path) const;
     std::shared_ptr<Table> shared_table(const std::string& path, Sharing sharing);
+    /// Once a table is opened, and again once it is rebuilt.
+    void note_files_of(const std::shared_ptr<Table>& table);
     std::shared_ptr<Container> shared_container(const std::string& path, Sharing sharing);
     std::shared_ptr<Container> container_of(Table& table);
     /// Has a container table join the transaction, if there is one.
@@ -129,7 +133,9 @@ private:
     int number_;
 
     std::vector<Cursor*> cursors_;
-    std::vector<std::weak_ptr<Table>> tables_;
+    /// By the identity of their data files.
+    std::map<host::FileId, std::weak_ptr<Table>> tables_;
+    std::size_t tables_after_purge_ = 16;
     std::vector<std::weak_ptr<Container>> containers_;
     std::vector<std::shared_ptr<Container>> open_containers_;
     Container* current_container_ = nullptr;

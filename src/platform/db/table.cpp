@@ -46,6 +46,7 @@ std::shared_ptr<Table> Table::open(const Storage& storage, const std::string& pa
 
 void Table::attach(std::unique_ptr<host::File> data) {
     data_ = std::make_unique<StagedFile>(std::move(data));
+    id_ = data_->stored().id();
     header_ = TableHeader::read(*data_);
     name_fields({});
     for (std::size_t position = 0; position < schema_->size(); ++position) {
@@ -74,6 +75,7 @@ void Table::take_files_of(Table& successor) {
     indexes_.reset();
     successor.indexes_.reset();
     data_ = std::move(successor.data_);
+    id_ = successor.id_;
     memos_ = std::move(successor.memos_);
     index_file_ = std::move(successor.index_file_);
     header_ = successor.header_;

@@ -34,7 +34,7 @@ public:
     const Storage& storage() const { return storage_; }
     /// Empty in memory.
     const std::string& path() const { return path_; }
-    host::FileId id() const { return data_->stored().id(); }
+    host::FileId id() const { return id_; }
     bool is_exclusive() const { return exclusive_; }
     /// Throws `access_denied` while it is in use elsewhere.
     void make_exclusive();
@@ -179,6 +179,8 @@ private:
     bool disposable_ = false;
 
     std::unique_ptr<StagedFile> data_;
+    /// Of the data file, which an opening keeps.
+    host::FileId id_;
     std::shared_ptr<MemoFile> memos_;
     std::unique_ptr<StagedFile> index_file_;
     std::unique_ptr<Indexes> indexes_;

@@ -118,6 +118,8 @@ TEST_F(Cursors, LocksAndExclusiveUseKeepOthersOut) {
 
     session.open("ucty", Sharing::exclusive).pack();
     EXPECT_FAILS(colleague.open("ucty"), Errc::access_denied);
+    // Rebuilt, it is still the session's own table.
+    EXPECT_EQ(lines_of(session.open("UCTY.DBF", Sharing::exclusive, "znova")), lines_of(session["ucty"]));
 }
 
 TEST_F(Cursors, ChangedColumnsKeepValuesTagsAndCaptions) {
