@@ -90,7 +90,7 @@ std::shared_ptr<Table> Session::shared_table(const std::string& file, Sharing sh
         }
     }
     if (!table) {
-        table = Table::open(storage, file, sharing);
+        table = Table::open(storage, file, sharing, status);
         note_files_of(table);
     } else if (sharing == Sharing::exclusive) {
         table->make_exclusive();

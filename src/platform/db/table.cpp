@@ -19,16 +19,22 @@ Table::Table(const Storage& storage, std::string path) : storage_(storage), path
 Table::~Table() = default;
 
 std::shared_ptr<Table> Table::open(const Storage& storage, const std::string& path, Sharing sharing) {
+    return open(storage, path, sharing, storage.files.status(path));
+}
+
+std::shared_ptr<Table> Table::open(const Storage& storage, const std::string& path, Sharing sharing,
+                                   const std::optional<host::FileStatus>& status) {
     const host::Files& files = storage.files;
     std::shared_ptr<Table> table(new Table(storage, path));
-    const std::optional<host::FileStatus> status = files.status(path);
-    table->writable_ = !(status && status->read_only) && attempt([&] { files.open(path, Access::update); });
+    std::unique_ptr<host::File> writable;
+    if (!(status && status->read_only)) attempt([&] { writable = files.open(path, Access::update); });
+    table->writable_ = writable != nullptr;
     // Only a file that can be written can be locked exclusively.
     table->exclusive_ = sharing == Sharing::exclusive && table->writable_;
 
     std::unique_ptr<host::File> data =
         open_for_use(files, path, table->writable_ ? Access::update : Access::read,
-                     table->exclusive_ ? Sharing::exclusive : Sharing::shared);
+                     table->exclusive_ ? Sharing::exclusive : Sharing::shared, std::move(writable));
     if (const TablePaths paths(files, path); paths.has_successors()) {
         if (table->writable_) {
             wait_for_lock(*data, lock_bytes::writer, LockMode::exclusive, storage.patience);

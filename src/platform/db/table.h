@@ -29,6 +29,9 @@ class Table : Pinned {
 public:
     /// The path is full.
     static std::shared_ptr<Table> open(const Storage& storage, const std::string& path, Sharing sharing);
+    /// The same with the status of the path that the caller has just taken.
+    static std::shared_ptr<Table> open(const Storage& storage, const std::string& path, Sharing sharing,
+                                       const std::optional<host::FileStatus>& status);
     ~Table();
 
     const Storage& storage() const { return storage_; }

@@ -28,8 +28,10 @@ bool keep_trying(host::Milliseconds patience, const std::function<bool()>& succe
 /// Throws `file_locked` when patience ends.
 void wait_for_lock(host::File& file, host::ByteRange range, host::LockMode mode, host::Milliseconds patience);
 
-/// Opens the table file that has this path now, with its use lock. Throws `access_denied`.
+/// Opens the table file that has this path now, with its use lock. Throws `access_denied`. `opened`, when
+/// given, is an opening of the path with that access, made a moment ago, which is tried first.
 std::unique_ptr<host::File> open_for_use(const host::Files& files, const std::string& path,
-                                         host::Access access, Sharing sharing);
+                                         host::Access access, Sharing sharing,
+                                         std::unique_ptr<host::File> opened = nullptr);
 
 }  // namespace virmo::db
