@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/db/indexes.h"
 #include "platform/db/table_draft.h"
 
 namespace virmo::db {
@@ -18,6 +19,18 @@ constexpr int primary_tag = 20, version = 24, statement = 42, caption = 56;
 
 constexpr char local_table = 1, local_view = 6;
 constexpr std::size_t property_head_size = 7;
+
+/// What the tags of a catalogue order its objects by, written without blanks in upper case.
+constexpr std::string_view by_name = "STR(PARENTID)+OBJECTTYPE+LOWER(OBJECTNAME)";
+constexpr std::string_view by_parent = "STR(PARENTID)+OBJECTTYPE";
+
+/// Whether a tag holds every object that is not deleted under its key in this expression.
+bool orders_by(const TagHeader& tag, std::string_view expression) {
+    const auto plain = [](std::string_view text) { return text::upper(text::replace_all(text, " ", "")); };
+    const std::string filter = plain(tag.filter);
+    return plain(tag.expression) == expression && (filter.empty() || filter == ".NOT.DELETED()" ||
+                                                   filter == "NOTDELETED()" || filter == "!DELETED()");
+}
 
 std::string property_entry(int id, std::string_view bytes) {
     std::string entry;
@@ -48,6 +61,27 @@ std::string text_of(const Record& object, int id) {
     }
     return {};
 }
+
+/// Whether a row is a live object of that type, under that parent when one is given.
+class IsObject {
+public:
+    IsObject(const Schema& schema, std::string_view type, std::optional<std::int64_t> parent)
+        : type_field_(schema.position("objecttype")),
+          parent_field_(schema.position("parentid")),
+          type_(type),
+          parent_(parent) {}
+
+    bool operator()(const Record& row) const {
+        return !row.deleted() && row.raw(type_field_).starts_with(type_) &&
+               (!parent_ || row.integer(parent_field_) == *parent_);
+    }
+
+private:
+    std::size_t type_field_;
+    std::size_t parent_field_;
+    std::string_view type_;
+    std::optional<std::int64_t> parent_;
+};
 
 std::string name_of(const Record& object) {
     return text::lower(object.trimmed("objectname"));
@@ -96,22 +130,57 @@ std::string Container::name() const {
 }
 
 std::vector<Record> Container::objects(std::string_view type, std::optional<std::int64_t> parent) const {
-    const std::size_t type_field = catalogue_->schema().position("objecttype");
-    const std::size_t parent_field = catalogue_->schema().position("parentid");
+    const IsObject is_meant(catalogue_->schema(), type, parent);
+    // The catalogue's tags hold the objects of one parent and type together.
+    if (parent && !type.empty()) {
+        if (std::optional<std::vector<Record>> keyed = keyed_as(by_parent, probe(type, *parent, ""))) {
+            std::erase_if(*keyed, std::not_fn(is_meant));
+            return std::move(*keyed);
+        }
+    }
     std::vector<Record> found;
     catalogue_->for_each([&](const Record& row) {
-        if (!row.deleted() && row.raw(type_field).starts_with(type) &&
-            (!parent || row.integer(parent_field) == *parent)) {
-            found.push_back(row);
-        }
+        if (is_meant(row)) found.push_back(row);
     });
     return found;
 }
 
 std::optional<Record> Container::object(std::string_view type, std::int64_t parent,
                                         std::string_view name) const {
-    for (const Record& each : objects(type, parent)) {
-        if (text::equal_ignoring_case(each.trimmed("objectname"), text::trim_view(name))) return each;
+    const IsObject is_meant(catalogue_->schema(), type, parent);
+    const std::optional<std::vector<Record>> keyed = keyed_as(by_name, probe(type, parent, name));
+    for (const Record& each : keyed ? *keyed : objects(type, parent)) {
+        if (is_meant(each) && text::equal_ignoring_case(each.trimmed("objectname"), text::trim_view(name)))
+            return each;
+    }
+    return std::nullopt;
+}
+
+Record Container::probe(std::string_view type, std::int64_t parent, std::string_view name) const {
+    Record probe = catalogue_->blank();
+    probe.assign("parentid", parent);
+    probe.assign("objecttype", type);
+    probe.assign("objectname", text::trim_view(name));
+    return probe;
+}
+
+std::optional<std::vector<Record>> Container::keyed_as(std::string_view expression,
+                                                       const Record& probe) const {
+    const Table::Reading reading(*catalogue_);
+    Indexes& indexes = catalogue_->indexes();
+    for (std::size_t tag = 0; tag < indexes.size(); ++tag) {
+        const Key* key = indexes.find_key(tag);
+        if (key == nullptr || !orders_by(key->header(), expression)) continue;
+        const std::string wanted = key->of(probe);
+        std::vector<std::uint32_t> records;
+        indexes.file().ascend(tag, wanted, 0, [&](std::string_view found, std::uint32_t record) {
+            if (found != wanted) return false;
+            records.push_back(record);
+            return true;
+        });
+        std::vector<Record> rows;
+        for (const std::uint32_t record : records) rows.push_back(catalogue_->fetch(record));
+        return rows;
     }
     return std::nullopt;
 }

@@ -79,6 +79,11 @@ private:
 
     std::vector<Record> objects(std::string_view type, std::optional<std::int64_t> parent = {}) const;
     std::optional<Record> object(std::string_view type, std::int64_t parent, std::string_view name) const;
+    /// A row with these fields, for the keys of the catalogue's tags.
+    Record probe(std::string_view type, std::int64_t parent, std::string_view name) const;
+    /// The rows, in record order, that a tag on the expression holds under the key of the probe; nothing when
+    /// the catalogue has no such tag to go by.
+    std::optional<std::vector<Record>> keyed_as(std::string_view expression, const Record& probe) const;
     Record table_object(std::string_view name) const;
     TableEntry entry_of(const Record& table) const;
     std::int64_t add_object(std::string_view type, std::int64_t parent, std::string_view name,

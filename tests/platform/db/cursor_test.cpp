@@ -167,6 +167,27 @@ TEST_F(Cursors, TableCanBeFreedFromALostContainer) {
     EXPECT_THAT(lines_of(session.open("doklady")), ElementsAre("A|prvý", "B|"));
 }
 
+TEST_F(Cursors, ATableOfAContainerIsFoundAndNamedByTheCatalogueTagsOrWithoutThem) {
+    Container& books = session.create_container("KNIHY");
+    for (const char* name : {"adresy", "banky", "ceny"}) {
+        session.create_table(name, parse_fields("nazov_partnera C(20), ulica_partnera C(20)"), books)
+            ->append({{"nazov_partnera", name}});
+    }
+    session.close_all();
+    const auto opened = [&](const char* name) {
+        session.open_container("knihy");
+        const auto rows = lines_of(session.open(name, Sharing::shared, "t"), "nazov_partnera,ulica_partnera");
+        session.close_all();
+        return rows;
+    };
+
+    EXPECT_THAT(opened("BANKY"), ElementsAre("banky|"));
+    EXPECT_THAT(opened("C:\\VIRMO\\CENY.DBF"), ElementsAre("ceny|"));
+    here.files.remove("knihy.dcx");
+    EXPECT_THAT(opened("BANKY"), ElementsAre("banky|"));
+    EXPECT_THAT(opened("C:\\VIRMO\\CENY.DBF"), ElementsAre("ceny|"));
+}
+
 TEST_F(Cursors, RelationsRestrictAndCascade) {
     make_books("CRR");
     Cursor& documents = session.open("doklady");
