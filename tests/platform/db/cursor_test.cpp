@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include "platform/db/engine_fixture.h"
 
 namespace virmo::db {
@@ -120,6 +122,22 @@ TEST_F(Cursors, LocksAndExclusiveUseKeepOthersOut) {
     EXPECT_FAILS(colleague.open("ucty"), Errc::access_denied);
     // Rebuilt, it is still the session's own table.
     EXPECT_EQ(lines_of(session.open("UCTY.DBF", Sharing::exclusive, "znova")), lines_of(session["ucty"]));
+}
+
+TEST_F(Cursors, ATableIsOpenedAsItIsNowAfterAColleagueRenamedOrAddedOne) {
+    accounts();
+    session.close("ucty");
+    EXPECT_EQ(session.open("UCTY").record_count(), 3);
+    session.close("ucty");
+
+    for (const char* extension : {"dbf", "fpt", "cdx"})
+        std::filesystem::rename(drives / fmt::format("c/VIRMO/ucty.{}", extension),
+                                drives / fmt::format("c/VIRMO/STARE.{}", text::upper(extension)));
+    EXPECT_FAILS(session.open("UCTY"), Errc::file_not_found);
+    EXPECT_EQ(session.open("Stare").record_count(), 3);
+
+    colleague.create_table("UCTY", parse_fields("ucet C(6)"))->append({{"ucet", "604"}});
+    EXPECT_THAT(lines_of(session.open("ucty")), ElementsAre("604"));
 }
 
 TEST_F(Cursors, ChangedColumnsKeepValuesTagsAndCaptions) {
