@@ -107,8 +107,9 @@ void zalohy::pack_volumes(const std::vector<std::string>& sources) {
 
 void zalohy::begin_packing_copies() {
     if (!lcipak || lzip) return;
-    // The clean-up of copies from SQL Server changes them after they are made.
-    const bool streams = !(lzrusnull && frame::oapp_or_defaults(runtime_).lsql);
+    // The clean-up of copies from SQL Server changes them after they are made, and so may the host after each
+    // table; nothing would tell the packer of such a change.
+    const bool streams = !(lzrusnull && frame::oapp_or_defaults(runtime_).lsql) && !host.after_table_export;
     copy_packing_.emplace(files_, files_.full(cadrzapak), streams);
 }
 
