@@ -72,10 +72,11 @@ bool zalohy::copy_tables(ExportMarks& marks) {
     if (!lcipak) progress.cteplomer = "Zálohovanie...";
     if (!vymazzazal()) return false;
 
-    begin_packing_copies();
+    // Out of reach of the packing while the copies are made: a host that packs from its hook packs afresh,
+    // and the copies keep their observer.
+    std::unique_ptr<CopyPacking> packing = begin_packing_copies();
     // Staged copies are only read back; it is their archive that must reach the disk.
-    db::Copies copies(copy_packing_ ? &*copy_packing_ : nullptr,
-                      lcipak ? db::Copies::Durability::none : db::Copies::Durability::synced);
+    db::Copies copies(packing.get(), lcipak ? db::Copies::Durability::none : db::Copies::Durability::synced);
     db::Cursor& list = runtime_.session()["datalist"];
     progress.start(list.count(db::without_deleted()));
     for (const db::Row& row : list.rows(db::without_deleted())) {
@@ -83,10 +84,11 @@ bool zalohy::copy_tables(ExportMarks& marks) {
         const std::string alias = row.trimmed("alias");
         export_table(alias, copies, marks);
         if (host.after_table_export) host.after_table_export(alias);
-        if (copy_packing_) copy_packing_->end_turn();
+        if (packing) packing->end_turn();
     }
     copies.sync();
     if (lzalohaini) ini_export();
+    copy_packing_ = std::move(packing);
     return true;
 }
 

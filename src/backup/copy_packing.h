@@ -9,7 +9,7 @@ namespace virmo::backup {
 
 /// The copies of a packed run, compressed as they are written; they become its volumes once the target may be
 /// touched. The compressed blocks that wait for that beyond the packer's memory wait beside the copies.
-class CopyPacking final : public db::CopyObserver {
+class CopyPacking final : public db::CopyObserver, Pinned {
 public:
     /// The copies are made in `directory`. Those that are changed once they are made (`streams` false) are
     /// packed only when their table's turn is over.

@@ -105,12 +105,12 @@ void zalohy::pack_volumes(const std::vector<std::string>& sources) {
     });
 }
 
-void zalohy::begin_packing_copies() {
-    if (!lcipak || lzip) return;
+std::unique_ptr<CopyPacking> zalohy::begin_packing_copies() {
+    if (!lcipak || lzip) return nullptr;
     // The clean-up of copies from SQL Server changes them after they are made, and so may the host after each
     // table; nothing would tell the packer of such a change.
     const bool streams = !(lzrusnull && frame::oapp_or_defaults(runtime_).lsql) && !host.after_table_export;
-    copy_packing_.emplace(files_, files_.full(cadrzapak), streams);
+    return std::make_unique<CopyPacking>(files_, files_.full(cadrzapak), streams);
 }
 
 /// The packer of the run's copies when the sources are those copies, and whatever came after them, as they

@@ -192,7 +192,8 @@ private:
 
     void pack_volumes(const std::vector<std::string>& sources);
     std::string directory_to_pack() const;
-    void begin_packing_copies();
+    /// Null unless the run packs its copies.
+    std::unique_ptr<CopyPacking> begin_packing_copies();
     std::unique_ptr<archive::VolumePacker> packer_for(const std::vector<std::string>& sources);
 
     bool fetch_diskettes();
@@ -209,8 +210,8 @@ private:
     host::Files& files_;
     bool copies_announced_ = false;
 
-    /// The copies of a packed run, only while it makes its backup.
-    std::optional<CopyPacking> copy_packing_;
+    /// The copies of a packed run once all are made, only while it makes its backup.
+    std::unique_ptr<CopyPacking> copy_packing_;
 };
 
 }  // namespace virmo::backup

@@ -227,6 +227,27 @@ TEST_F(BackupRun, APackedRunPacksWhatTheHostMadeOfACopyInItsTurn) {
     }
 }
 
+// A host may pack a copy on its own while the others are still being made.
+TEST_F(BackupRun, APackedRunOfAHostThatPacksInItsTurnPacksEveryCopy) {
+    engine->lcipak = true;
+    bool packed = false;
+    engine->host.after_table_export = [&](const std::string& alias) {
+        if (alias != "PARTNER") return;
+        engine->csubzapak = "PARTNER.DBF";
+        engine->cadrdirpak = engine->cadrzdroj;
+        packed = engine->zapakcabsub();
+    };
+
+    ASSERT_TRUE(engine->zalohadat()) << PrintToString(pc.dialogs.texts());
+
+    EXPECT_TRUE(packed);
+    test::output_of(
+        {"cabextract", "-d", installation.drives / "d/out", installation.drives / "d/ZALOHA/firma_1.cab"});
+    const auto staged = test::read_tree(installation / "FIRMA/TEMP/ZAZAL");
+    EXPECT_THAT(staged, Contains(Key("firma_1.cab")));
+    EXPECT_TRUE(test::read_tree(installation.drives / "d/out") == staged);
+}
+
 TEST_F(BackupRun, WholeDirectoryRunPacksTheFilesAsTheyAreAndLeavesTheStagingDirectoryAlone) {
     test::write_file(installation / "FIRMA/LOG/a.txt", "log");
     const auto before = live_files();
