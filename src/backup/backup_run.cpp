@@ -82,7 +82,7 @@ bool zalohy::copy_tables(ExportMarks& marks) {
     for (const db::Row& row : list.rows(db::without_deleted())) {
         progress.step();
         const std::string alias = row.trimmed("alias");
-        export_table(alias, copies, marks);
+        export_table(alias, copies, packing.get(), marks);
         if (host.after_table_export) host.after_table_export(alias);
         if (packing) packing->end_turn();
     }

@@ -8,6 +8,7 @@
 #include "frame/sql_helpers.h"
 #include "frame/startapp.h"
 #include "platform/db/row_expression.h"
+#include "platform/db/table_paths.h"
 
 namespace virmo::backup {
 namespace {
@@ -96,12 +97,23 @@ void clean_copy(db::Session& session, const std::string& path) {
     session.close("expsub");
 }
 
+/// A copy written in one piece is complete before anyone hears of it, as one that the copies make aside.
+void tell_of_whole_copy(db::CopyObserver& observer, const host::Files& files, const std::string& copy,
+                        bool has_memos) {
+    const db::TablePaths paths(files, files.full(copy));
+    for (const std::string* file : {&paths.table(), &paths.memos()}) {
+        if (file == &paths.memos() && !has_memos) break;
+        observer.begun(*file);
+        observer.completed(*file);
+    }
+}
+
 }  // namespace
 
 void zalohy::table_export(const std::string& alias) {
     db::Copies copies;
     ExportMarks marks;
-    export_table(alias, copies, marks);
+    export_table(alias, copies, nullptr, marks);
     copies.sync();
     marks.apply(runtime_.session());
 }
@@ -113,7 +125,8 @@ void zalohy::dos_copy(const std::string& cexpsub, const std::string& cpodm) {
                        path_of_copy(*this, terminal_file_name(cexpsub)));
 }
 
-void zalohy::export_table(const std::string& alias, db::Copies& copies, ExportMarks& marks) {
+void zalohy::export_table(const std::string& alias, db::Copies& copies, db::CopyObserver* observer,
+                          ExportMarks& marks) {
     db::Session& session = runtime_.session();
     const db::AreaGuard area(session);
     const Listed listed(session["datalist"], alias);
@@ -129,6 +142,7 @@ void zalohy::export_table(const std::string& alias, db::Copies& copies, ExportMa
     const db::Where rows = rows_to_copy(*this, listed, *live, marks);
     if (ldos) {
         write_for_terminal(*live, rows, copy);
+        if (observer != nullptr) tell_of_whole_copy(*observer, files_, copy, live->schema().has_memos());
     } else {
         copies.add(*live, copy, rows);
     }

@@ -188,7 +188,9 @@ private:
     bool deliver();
     std::string archive_directory() const;
 
-    void export_table(const std::string& alias, db::Copies& copies, ExportMarks& marks);
+    /// The observer, when there is one, hears of the copy however it is made.
+    void export_table(const std::string& alias, db::Copies& copies, db::CopyObserver* observer,
+                      ExportMarks& marks);
 
     void pack_volumes(const std::vector<std::string>& sources);
     std::string directory_to_pack() const;

@@ -145,7 +145,8 @@ TEST_F(BackupRun, APackedRunPacksEveryFileOfTheStagingDirectory) {
 }
 
 // Each copy is packed as it is written, in the order of the tables: one with memos whose rows fill several
-// batches, one smaller than a block and one without rows. The header of each is written again at its end.
+// batches, one smaller than a block and one without rows. The header of each is written again at its end. A
+// copy for the DOS version is written whole, and takes its place among the others.
 TEST_F(BackupRun, APackedRunPacksEachCopyWhileItIsWrittenAndEveryReaderGetsItBack) {
     {
         const auto large =
@@ -161,21 +162,26 @@ TEST_F(BackupRun, APackedRunPacksEachCopyWhileItIsWrittenAndEveryReaderGetsItBac
         {{{"alias", "VELKA"}}, {{"alias", "PARTNER"}}, {{"alias", "PRAZDNA"}}, {{"alias", "DOKLADY"}}});
     engine->lcipak = true;
 
-    ASSERT_TRUE(engine->zalohadat());
+    for (const bool dos : {false, true}) {
+        engine->ldos = dos;
+        ASSERT_TRUE(engine->zalohadat()) << PrintToString(pc.dialogs.texts());
 
-    const std::string first = installation.drives / "d/ZALOHA/firma_1.cab";
-    test::output_of({"cabextract", "-d", installation.drives / "d/cabextract", first});
-    test::output_of({"7z", "x", "-o" + installation.drives / "d/7z", first});
-    const auto staged = test::read_tree(installation / "FIRMA/TEMP/ZAZAL");
-    EXPECT_THAT(staged, SizeIs(6));
-    for (const char* reader : {"cabextract", "7z"})
-        EXPECT_TRUE(test::read_tree(installation.drives / ("d/" + std::string(reader))) == staged) << reader;
-    const std::string listing = test::output_of({"cabextract", "-l", first});
-    std::vector<std::size_t> places;
-    for (const char* copy :
-         {"VELKA.DBF", "VELKA.FPT", "PARTNER.DBF", "PARTNER.FPT", "PRAZDNA.DBF", "DOKLADY.DBF"})
-        places.push_back(listing.find(copy));
-    EXPECT_TRUE(std::ranges::is_sorted(places)) << listing;
+        const std::string first = installation.drives / "d/ZALOHA/firma_1.cab";
+        const std::string out = installation.drives / "d/out";
+        std::filesystem::remove_all(out);
+        test::output_of({"cabextract", "-d", out + "/cabextract", first});
+        test::output_of({"7z", "x", "-o" + out + "/7z", first});
+        const auto staged = test::read_tree(installation / "FIRMA/TEMP/ZAZAL");
+        EXPECT_THAT(staged, SizeIs(6));
+        for (const char* reader : {"cabextract", "7z"})
+            EXPECT_TRUE(test::read_tree(out + "/" + reader) == staged) << reader << " dos " << dos;
+        const std::string listing = test::output_of({"cabextract", "-l", first});
+        std::vector<std::size_t> places;
+        for (const char* copy :
+             {"VELKA.DBF", "VELKA.FPT", "PARTNER.DBF", "PARTNER.FPT", "PRAZDNA.DBF", "DOKLADY.DBF"})
+            places.push_back(listing.find(copy));
+        EXPECT_TRUE(std::ranges::is_sorted(places)) << listing;
+    }
 }
 
 // A copy that changes after its turn, replaced whole or grown where it lies, is packed afresh as it is then.
