@@ -259,12 +259,14 @@ private:
 ///    complete.
 /// 2. The batch that the writer waits for may always begin, before any other.
 /// 3. Compressed batches wait in memory while that holds less than the allowance, and beyond it in the spill
-///    file. Without one, no further batch begins while the memory is full, except by rule 2.
+///    file. Without one, or once it could not be written, no further batch begins while the memory is full,
+///    except by rule 2.
 class VolumePacker::Compression : Pinned {
 public:
     explicit Compression(const host::Files& files, std::string_view spill_directory)
         : system_(files.system()) {
         if (!spill_directory.empty()) spill_.emplace(files, spill_directory);
+        spilling_ = spill_.has_value();
         // The thread that makes the files keeps a processor of its own: the others wait for it.
         const unsigned count = std::min(std::max(host::usable_processors(), 2U) - 1, most_threads);
         try {
@@ -329,7 +331,7 @@ public:
     void hold(std::size_t bytes) {
         const std::scoped_lock lock(mutex_);
         held_bytes_ = bytes;
-        if (!spill_) wake_one();
+        if (!spilling_) wake_one();
     }
 
     /// Waits for that batch of a complete member. Its failure, when compressing it failed, is thrown.
@@ -344,7 +346,7 @@ public:
         Batch taken = std::move(batch);
         slot.reset();
         waiting_bytes_ -= taken.packed.size();
-        if (!spill_) wake_one();
+        if (!spilling_) wake_one();
         lock.unlock();
         if (taken.failure) std::rethrow_exception(taken.failure);
         if (taken.spilled) taken.packed = spill_->get(taken.spilled->first, taken.spilled->second);
@@ -363,7 +365,7 @@ private:
         ready_.push_back(source.batches[number].get());
     }
 
-    bool has_room() const { return spill_ || waiting_bytes_ + held_bytes_ < most_waiting_bytes; }
+    bool has_room() const { return spilling_ || waiting_bytes_ + held_bytes_ < most_waiting_bytes; }
 
     /// Signals cost the thread that makes the copies dearly when many threads wait on the same condition, so
     /// each wakes one thread, and only when one is idle: the thread that takes a batch wakes the next.
@@ -399,12 +401,14 @@ private:
             lock.unlock();
             compress(batch, deflater);
             lock.lock();
-            const bool spills = spill_ && !batch.failure && &batch != awaited_ &&
+            const bool spills = spilling_ && !batch.failure && &batch != awaited_ &&
                                 waiting_bytes_ + held_bytes_ + batch.packed.size() > most_waiting_bytes;
             if (spills) {
                 lock.unlock();
-                put_aside(batch);
+                const bool put = put_aside(batch);
                 lock.lock();
+                // The disk may be full: the batch stays in memory, and so will those after it.
+                if (!put) spilling_ = false;
             }
             if (!batch.spilled) waiting_bytes_ += batch.packed.size();
             batch.state = Batch::State::done;
@@ -428,14 +432,18 @@ private:
         }
     }
 
-    void put_aside(Batch& batch) {
+    /// False, and the batch is left as it is, when the spill file cannot take it.
+    bool put_aside(Batch& batch) {
         try {
             batch.spilled.emplace(spill_->put(batch.packed), batch.packed.size());
             std::string().swap(batch.packed);
+        } catch (const Error&) {
+            return false;
         } catch (...) {
             batch.failure = std::current_exception();
             batch.packed.clear();
         }
+        return true;
     }
 
     /// Lets the threads finish the batches that they compress, and waits for them.
@@ -461,6 +469,7 @@ private:
     std::size_t waiting_bytes_ = 0;
     std::size_t held_bytes_ = 0;
     std::optional<Spill> spill_;
+    bool spilling_ = false;
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };

@@ -16,8 +16,8 @@ using Progress = std::function<void(std::uint64_t done, std::uint64_t total)>;
 /// it. No file is held open while it waits. Destroyed unfinished, it writes nothing.
 ///
 /// The compressed blocks that wait for `finish` take a bounded amount of memory. Those beyond it wait on the
-/// disk, in a file without a name in the spill directory; without such a directory, compression pauses until
-/// `finish` writes them.
+/// disk, in a file without a name in the spill directory; without such a directory, or once the file cannot
+/// be written, compression pauses until `finish` writes them.
 class VolumePacker : Pinned {
 public:
     explicit VolumePacker(const host::Files& files, std::string_view spill_directory = {});

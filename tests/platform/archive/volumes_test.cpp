@@ -1,6 +1,7 @@
 #include "platform/archive/volumes.h"
 
 #include <filesystem>
+#include <semaphore>
 #include <thread>
 
 #include "fixture.h"
@@ -177,6 +178,27 @@ TEST_F(Volumes, BlocksBeyondTheMemoryWaitOnTheDiskAndLeaveNothingThere) {
         }
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(drives / "d/in"), {}), 3);
+    unpack();
+    EXPECT_TRUE(tree("out") == content);
+}
+
+// On a full disk, say: the blocks wait in memory then, and the compression pauses, as without a spill file.
+TEST_F(Volumes, BlocksThatTheDiskRefusesWaitInMemory) {
+    const Tree content{{"a.dbf", "head"}, {"b.dbf", noise(16'000'000)}, {"c.fpt", records(3'000'000)}};
+    const std::vector<std::string> sources = lay(content);
+    std::counting_semaphore<> refused(0);
+    machine.disk.on_change = [&](std::string_view change, const std::string& path) {
+        if (change != "write" || path.find("/in/.") == std::string::npos) return;
+        refused.release();
+        fail(Errc::disk_full, "No room for {}", path);
+    };
+    VolumePacker packer(files, "D:\\in");
+    const std::size_t first = packer.add_growing(sources[0]);
+    for (const std::string& source : {sources[1], sources[2]}) packer.add(source);
+    ASSERT_TRUE(refused.try_acquire_for(std::chrono::minutes(1)));
+    packer.complete(first);
+    packer.finish("D:\\set\\firma", 8'000'000);
+
     unpack();
     EXPECT_TRUE(tree("out") == content);
 }
