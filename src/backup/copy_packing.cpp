@@ -3,7 +3,8 @@
 namespace virmo::backup {
 
 CopyPacking::CopyPacking(const host::Files& files, std::string directory, bool streams)
-    : packer_(std::make_unique<archive::VolumePacker>(files, directory)),
+    : files_(files),
+      packer_(std::make_unique<archive::VolumePacker>(files, directory)),
       directory_(std::move(directory)),
       streams_(streams) {}
 
@@ -22,7 +23,9 @@ void CopyPacking::completed(const std::string& path) {
 }
 
 void CopyPacking::end_turn() {
-    for (const std::string& path : held_back_) note(path, packer_->add(path));
+    for (const std::string& path : held_back_) {
+        if (files_.status(path)) note(path, packer_->add(path));
+    }
     held_back_.clear();
 }
 

@@ -18,7 +18,7 @@ public:
     const std::string& directory() const { return directory_; }
     /// What each copy was when it was handed to the packer, in that order.
     const std::vector<host::DirectoryEntry>& handed() const { return handed_; }
-    /// Hands over the copies that wait for the end of their table's turn.
+    /// Hands over the copies that wait for the end of their table's turn, save those that are gone.
     void end_turn();
     std::unique_ptr<archive::VolumePacker> take_packer() { return std::move(packer_); }
 
@@ -29,6 +29,7 @@ public:
 private:
     void note(const std::string& path, const host::FileStatus& status);
 
+    const host::Files& files_;
     std::unique_ptr<archive::VolumePacker> packer_;
     std::string directory_;
     bool streams_;

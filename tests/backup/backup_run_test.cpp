@@ -210,26 +210,34 @@ TEST_F(BackupRun, APackedRunPacksTheCopiesAsTheyAreWhenItPacks) {
 }
 
 // The host may change a copy in its table's turn, in place and within the same tick of the file's clock, so
-// that nothing of what the file system tells of it shows the change.
+// that nothing of what the file system tells of it shows the change; or it may remove the copy.
 TEST_F(BackupRun, APackedRunPacksWhatTheHostMadeOfACopyInItsTurn) {
     const std::string staged = installation / "FIRMA/TEMP/ZAZAL/PARTNER.DBF";
-    engine->lcipak = true;
-    for (const char changed : {'x', 'y', 'z'}) {
-        engine->host.after_table_export = [&](const std::string& alias) {
-            if (alias != "PARTNER") return;
+    const auto change_in_place = [&](char changed) {
+        return [&staged, changed] {
             const auto modified = std::filesystem::last_write_time(staged);
             std::string bytes = test::read_file(staged);
             bytes[bytes.size() - 2] = changed;
             test::write_file(staged, bytes);
             std::filesystem::last_write_time(staged, modified);
         };
+    };
+    const std::vector<std::function<void()>> changes = {change_in_place('x'), change_in_place('y'),
+                                                        change_in_place('z'),
+                                                        [&] { std::filesystem::remove(staged); }};
+    engine->lcipak = true;
+    for (const auto& change : changes) {
+        engine->host.after_table_export = [&](const std::string& alias) {
+            if (alias == "PARTNER") change();
+        };
 
-        ASSERT_TRUE(engine->zalohadat());
+        ASSERT_TRUE(engine->zalohadat()) << PrintToString(pc.dialogs.texts());
 
         std::filesystem::remove_all(installation.drives / "d/out");
         test::output_of({"cabextract", "-d", installation.drives / "d/out",
                          installation.drives / "d/ZALOHA/firma_1.cab"});
-        EXPECT_EQ(test::read_file(installation.drives / "d/out/PARTNER.DBF"), test::read_file(staged));
+        EXPECT_TRUE(test::read_tree(installation.drives / "d/out") ==
+                    test::read_tree(installation / "FIRMA/TEMP/ZAZAL"));
     }
 }
 
