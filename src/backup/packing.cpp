@@ -4,7 +4,6 @@
 
 #include "backup/failures.h"
 #include "backup/zalohy.h"
-#include "frame/startapp.h"
 #include "platform/archive/volumes.h"
 #include "platform/archive/zip.h"
 #include "platform/db/transaction.h"
@@ -109,7 +108,7 @@ std::unique_ptr<CopyPacking> zalohy::begin_packing_copies() {
     if (!lcipak || lzip) return nullptr;
     // The clean-up of copies from SQL Server changes them after they are made, and so may the host after each
     // table; nothing would tell the packer of such a change.
-    const bool streams = !(lzrusnull && frame::oapp_or_defaults(runtime_).lsql) && !host.after_table_export;
+    const bool streams = !cleans_copies() && !host.after_table_export;
     return std::make_unique<CopyPacking>(files_, files_.full(cadrzapak), streams);
 }
 

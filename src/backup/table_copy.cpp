@@ -125,6 +125,10 @@ void zalohy::dos_copy(const std::string& cexpsub, const std::string& cpodm) {
                        path_of_copy(*this, terminal_file_name(cexpsub)));
 }
 
+bool zalohy::cleans_copies() const {
+    return lzrusnull && frame::oapp_or_defaults(runtime_).lsql;
+}
+
 void zalohy::export_table(const std::string& alias, db::Copies& copies, db::CopyObserver* observer,
                           ExportMarks& marks) {
     db::Session& session = runtime_.session();
@@ -146,7 +150,7 @@ void zalohy::export_table(const std::string& alias, db::Copies& copies, db::Copy
     } else {
         copies.add(*live, copy, rows);
     }
-    if (lzrusnull && frame::oapp_or_defaults(runtime_).lsql) clean_copy(session, copy);
+    if (cleans_copies()) clean_copy(session, copy);
 
     close_after_failure.dismiss();
     close();

@@ -188,6 +188,8 @@ private:
     bool deliver();
     std::string archive_directory() const;
 
+    /// Whether the copies of tables from SQL Server are cleaned of their nulls once they are made.
+    bool cleans_copies() const;
     /// The observer, when there is one, hears of the copy however it is made.
     void export_table(const std::string& alias, db::Copies& copies, db::CopyObserver* observer,
                       ExportMarks& marks);
