@@ -131,10 +131,10 @@ std::unique_ptr<archive::VolumePacker> zalohy::packer_for(const std::vector<std:
         std::ranges::all_of(copy_packing_->handed(), is_handed_as_it_is)) {
         for (const host::DirectoryEntry& copy : copy_packing_->handed()) handed.insert(copy.name);
         packer = copy_packing_->take_packer();
-    } else {
-        packer = std::make_unique<archive::VolumePacker>(files_);
     }
+    // Its threads and what it compressed are let go before another packer takes their place.
     copy_packing_.reset();
+    if (!packer) packer = std::make_unique<archive::VolumePacker>(files_);
 
     for (const std::string& source : sources) {
         if (!handed.contains(path::name(source))) packer->add(source);
