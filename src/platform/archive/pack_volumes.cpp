@@ -207,7 +207,8 @@ struct Source {
 };
 
 /// Where compressed batches wait on the disk while more wait than memory may hold. The file loses its name as
-/// soon as it is made, so that nothing of it is left however the process ends.
+/// soon as it is made, so that nothing of it is left when the process ends. A process killed in between
+/// leaves it hidden in the directory, until its owner empties that (a backup does so as it begins).
 class Spill : Pinned {
 public:
     Spill(const host::Files& files, std::string_view directory)
