@@ -301,8 +301,10 @@ public:
             source.early = source.next = (from + cabinet::block_size + batch_size - 1) / batch_size;
         }
         source.final_to = to;
+        const std::size_t before = source.next;
         for (; (source.next + 1) * batch_size <= to; ++source.next) cut_batch(source, source.next);
-        wake_one();
+        // Most runs of a copy are far smaller than a batch.
+        if (source.next != before) wake_one();
     }
 
     void complete(std::size_t index, const host::FileStatus& status) {
