@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <semaphore>
-#include <thread>
 
 #include "fixture.h"
 #include "platform/archive/cabinet.h"
@@ -162,15 +161,17 @@ TEST_F(Volumes, BlocksBeyondTheMemoryWaitOnTheDiskAndLeaveNothingThere) {
     const Tree content{{"a.dbf", "head"}, {"b.dbf", noise(16'000'000)}, {"c.fpt", records(3'000'000)}};
     const std::vector<std::string> sources = lay(content);
     std::atomic<int> spills = 0;
+    std::counting_semaphore<> spilled(0);
     machine.disk.on_change = [&](std::string_view change, const std::string& path) {
-        if (change == "create" && path.find("/in/.") != std::string::npos) ++spills;
+        if (change != "create" || path.find("/in/.") == std::string::npos) return;
+        ++spills;
+        spilled.release();
     };
     for (const bool finished : {false, true}) {
         VolumePacker packer(files, "D:\\in");
         const std::size_t first = packer.add_growing(sources[0]);
         for (const std::string& source : {sources[1], sources[2]}) packer.add(source);
-        for (int wait = 0; spills == int(finished) && wait < 3000; ++wait)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(spilled.try_acquire_for(std::chrono::minutes(1)));
         ASSERT_EQ(spills, int(finished) + 1);
         if (finished) {
             packer.complete(first);
