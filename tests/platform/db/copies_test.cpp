@@ -93,5 +93,22 @@ TEST_F(CopiesTest, AWriteThatWouldChangeBytesToldToBeFinalIsRefused) {
     EXPECT_EQ(file.stored().read_all(), "HEADrowsmore");
 }
 
+// Whoever is told of the runs takes them as one stretch of the file.
+TEST_F(CopiesTest, AdditionsThatWouldLeaveAGapBehindTheFinalBytesAreRefused) {
+    StagedFile file(std::make_unique<host::MemoryFile>("kopia", "head"));
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> told;
+    file.report_final_bytes([&](std::uint64_t from, std::uint64_t to) { told.emplace_back(from, to); });
+    file.begin(4);
+    file.write(4, "rows");
+    file.store_additions();
+    file.end();
+    file.begin(10);
+    file.write(10, "late");
+
+    EXPECT_FAILS(file.store_additions(), Errc::write_failed, "kopia");
+    EXPECT_THAT(told, ElementsAre(Pair(4, 8)));
+    EXPECT_EQ(file.stored().read_all(), "headrows");
+}
+
 }  // namespace
 }  // namespace virmo::db
