@@ -69,6 +69,10 @@ Outcome run(const Command& command) {
     return {status, read_file(scratch / "out"), read_file(scratch / "err")};
 }
 
+void PrintTo(const Outcome& outcome, std::ostream* stream) {
+    *stream << "status " << outcome.status << ", out \"" << outcome.out << "\", err \"" << outcome.err << '"';
+}
+
 std::string output_of(const std::vector<std::string>& words) {
     Outcome outcome = run({.words = words, .environment = {{"LC_ALL", "C.UTF-8"}}});
     if (outcome.status != 0) throw std::runtime_error(words[0] + " failed: " + outcome.out + outcome.err);

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ struct Outcome {
     std::string out;
     std::string err;
 };
+
+/// How a test shows an outcome that it did not expect.
+void PrintTo(const Outcome& outcome, std::ostream* stream);
 
 /// Runs a program to its end.
 Outcome run(const Command& command);
