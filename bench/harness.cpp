@@ -42,8 +42,18 @@ Figures::Figures(std::string_view title) {
 }
 
 void Figures::ratio(std::string_view what, double ours, double peer, double limit) {
-    fmt::print("  {:<56} {:8.3f} s / {:8.3f} s = {:6.2f}  limit {:5.2f}  {}\n", what, ours, peer, ours / peer,
-               limit, verdict(ours <= peer * limit));
+    compare(what, ours, peer, limit, "s");
+}
+
+void Figures::ratio_in_milliseconds(std::string_view what, double ours, double peer, double limit) {
+    compare(what, ours * 1000, peer * 1000, limit, "ms");
+}
+
+void Figures::compare(std::string_view what, double ours, double peer, double limit, std::string_view unit) {
+    // The times take the same columns in either unit.
+    const std::size_t width = 9 - unit.size();
+    fmt::print("  {:<56} {:{}.3f} {} / {:{}.3f} {} = {:6.2f}  limit {:5.2f}  {}\n", what, ours, width, unit,
+               peer, width, unit, ours / peer, limit, verdict(ours <= peer * limit));
 }
 
 void Figures::at_most(std::string_view what, double figure, double limit, std::string_view unit) {

@@ -19,6 +19,9 @@ public:
 
     /// Two times measured in this run; ours may be at most `limit` times the peer's.
     void ratio(std::string_view what, double ours, double peer, double limit);
+    /// The same for times of a few milliseconds, which are shown in milliseconds: the cost of one of many
+    /// tables, for instance.
+    void ratio_in_milliseconds(std::string_view what, double ours, double peer, double limit);
     void at_most(std::string_view what, double figure, double limit, std::string_view unit);
     /// Guards against timing two different pieces of work.
     void require(bool condition, std::string_view what);
@@ -26,6 +29,7 @@ public:
     int exit_status() const { return all_held_ ? 0 : 1; }
 
 private:
+    void compare(std::string_view what, double ours, double peer, double limit, std::string_view unit);
     std::string_view verdict(bool held);
 
     bool all_held_ = true;
