@@ -24,6 +24,12 @@ double seconds(const std::function<void()>& work, int runs, const std::function<
     return best;
 }
 
+double seconds_unless_long(const std::function<void()>& work, int runs, const std::function<void()>& prepare,
+                           double long_run) {
+    const double first = seconds(work, 1, prepare);
+    return first > long_run || runs <= 1 ? first : std::min(first, seconds(work, runs - 1, prepare));
+}
+
 double peak_megabytes(const std::function<void()>& work) {
     std::fflush(stdout);
     const pid_t child = fork();

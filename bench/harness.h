@@ -8,6 +8,11 @@ namespace virmo::bench {
 /// Seconds that the fastest of `runs` runs of `work` takes. `prepare` runs before each and is not timed.
 double seconds(const std::function<void()>& work, int runs = 3, const std::function<void()>& prepare = {});
 
+/// The same for work whose limit lies far below `long_run` seconds. A first run that takes longer misses it
+/// by so much that more runs would change nothing, and is taken alone.
+double seconds_unless_long(const std::function<void()>& work, int runs,
+                           const std::function<void()>& prepare = {}, double long_run = 5);
+
 /// Peak resident memory, in megabytes, of a child process that does `work` and nothing else.
 /// The child starts as a copy of this process, so call it before anything large is loaded.
 double peak_megabytes(const std::function<void()>& work);
