@@ -9,6 +9,7 @@
 #include "platform/host/machine_facts.h"
 #include "support/automatic_backup.h"
 #include "support/sample_company/sample_company.h"
+#include "support/shaped_company/shaped_company.h"
 #include "support/workstation.h"
 
 using namespace virmo;
@@ -64,11 +65,27 @@ void age(test::Workstation& pc) {
     }
 }
 
+/// The limits of a company's figures on equal content. A figure without one is not measured.
+struct Limits {
+    std::optional<double> plain;
+    std::optional<double> packed;
+    std::optional<double> size;
+};
+
+/// The series of measurements, by the processors that `taskset` is given: empty for all of them.
+std::vector<std::pair<std::string, std::string>> series() {
+    std::vector<std::pair<std::string, std::string>> all{{"", "all processors"}};
+    if (host::usable_processors() > fewer_processors)
+        all.emplace_back(fmt::format("0-{}", fewer_processors - 1),
+                         fmt::format("{} processors", fewer_processors));
+    return all;
+}
+
 class Contest {
 public:
-    Contest() {
-        prepare(drives_,
-                [](test::Workstation& pc) { test::install_sample_company(pc.runtime, "FIRMA", rows); });
+    /// `lay_down` makes the company `key` in the installation.
+    Contest(std::string key, const std::function<void(test::Workstation&)>& lay_down) : key_(std::move(key)) {
+        prepare(drives_, lay_down);
     }
 
     const test::Drives& drives() const { return drives_; }
@@ -80,10 +97,57 @@ public:
     double ours(bool packed, const std::string& processors = {}) {
         test::Command command = configured(packed);
         if (!processors.empty()) command.words.insert(command.words.begin(), {"taskset", "-c", processors});
-        return timed([&] {
-            if (const test::Outcome outcome = test::run(command); outcome.status != 0)
-                throw std::runtime_error(outcome.err);
-        });
+        return timed([&] { run(command); });
+    }
+
+    /// Keeps the copies that a packed run staged in `copies`, for the peers.
+    void stage(const std::string& copies) {
+        clear();
+        run(configured(true));
+        std::filesystem::remove_all(copies);
+        std::filesystem::copy(staged(), copies);
+    }
+
+    /// The peers get the copies of `stage`, and sync only what they write, as the backup does.
+    void compare_on_equal_content(bench::Figures& figures, const std::string& copies, const Limits& limits) {
+        for (const auto& [processors, on] : series()) {
+            if (limits.plain) {
+                figures.ratio(fmt::format("plain, against cp -r, {}", on), ours(false, processors),
+                              peer(R"(cp -r "$1"/. "$2" && sync "$2"/* "$2")", processors, copies),
+                              *limits.plain);
+            }
+            if (!limits.packed) continue;
+            const double packed = ours(true, processors);
+            const double packed_size = megabytes_written();
+            figures.ratio(
+                fmt::format("packed, against tar | pigz, {}", on), packed,
+                peer(R"(tar -cC "$1" . | pigz > "$2"/firma.tgz && sync "$2"/* "$2")", processors, copies),
+                *limits.packed);
+            if (processors.empty() && limits.size) {
+                figures.at_most("size of the volumes, against tar | pigz", packed_size / megabytes_written(),
+                                *limits.size, "x");
+            }
+        }
+    }
+
+    /// Whether the volumes of a packed run unpack, with another program, to exactly the files of a plain run.
+    bool packed_unpacks_to_plain() {
+        const std::string plain = drives_ / "d/PLAIN";
+        const std::string unpacked = drives_ / "d/UNPACKED";
+        clear();
+        run(configured(false));
+        std::filesystem::remove_all(plain);
+        std::filesystem::rename(target_, plain);
+        clear();
+        run(configured(true));
+        empty(unpacked);
+        test::output_of(
+            {"cabextract", "-q", "-d", unpacked, fmt::format("{}/{}_1.cab", target_, text::lower(key_))});
+        const bool same =
+            test::run({.words = {"diff", "-r", "-q", "--exclude=DATZAL.MEM", plain, unpacked}}).status == 0;
+        std::filesystem::remove_all(plain);
+        std::filesystem::remove_all(unpacked);
+        return same;
     }
 
     /// The script finds its source in $1 (the company unless said) and an empty target directory in $2.
@@ -104,8 +168,14 @@ public:
 
 private:
     test::Command configured(bool packed) const {
-        test::write_settings(drives_, {"e_zaut = 'FIRMA'", "e_zdisk = 'D'", packed ? "e_zpak = .T." : ""});
+        test::write_settings(
+            drives_, {fmt::format("e_zaut = '{}'", key_), "e_zdisk = 'D'", packed ? "e_zpak = .T." : ""});
         return test::unattended(QRABVOL_PATH, drives_);
+    }
+
+    static void run(const test::Command& command) {
+        if (const test::Outcome outcome = test::run(command); outcome.status != 0)
+            throw std::runtime_error(outcome.err);
     }
 
     /// The staging directory keeps the copies of the run before, as it does from one day to the next: a run
@@ -113,12 +183,13 @@ private:
     void clear() const { empty(target_); }
 
     double timed(const std::function<void()>& work) const {
-        return bench::seconds(work, 5, [this] { clear(); });
+        return bench::seconds_unless_long(work, 5, [this] { clear(); });
     }
 
+    std::string key_;
     test::Drives drives_{test::Scratch::Place::disk};
-    std::string company_ = drives_ / "c/VIRMO/FIRMA";
-    std::string target_ = drives_ / "d/ZALOHA/FIRMA";
+    std::string company_ = drives_ / ("c/VIRMO/" + key_);
+    std::string target_ = drives_ / ("d/ZALOHA/" + key_);
 };
 
 int measure_as_it_stands(Contest& contest) {
@@ -157,32 +228,13 @@ int measure_as_it_stands(Contest& contest) {
 /// backup syncs only what it writes, so do they, and no other writes of the machine are laid on them.
 int measure_on_equal_content(Contest& contest, const std::string& copies) {
     prepare(contest.drives(), age);
-    contest.ours(true);
-    std::filesystem::remove_all(copies);
-    std::filesystem::copy(contest.staged(), copies);
+    contest.stage(copies);
 
     bench::Figures figures(
         "Automatic backup on equal content: every 50th row deleted, no index files, the peers given our "
         "copies");
-    std::vector<std::string> series{""};
-    if (host::usable_processors() > fewer_processors)
-        series.push_back(fmt::format("0-{}", fewer_processors - 1));
-    for (const std::string& processors : series) {
-        const std::string on =
-            processors.empty() ? "all processors" : fmt::format("{} processors", fewer_processors);
-        figures.ratio(fmt::format("plain, against cp -r, {}", on), contest.ours(false, processors),
-                      contest.peer(R"(cp -r "$1"/. "$2" && sync "$2"/* "$2")", processors, copies), 1.1);
-        const double packed = contest.ours(true, processors);
-        const double packed_size = contest.megabytes_written();
-        figures.ratio(
-            fmt::format("packed, against tar | pigz, {}", on), packed,
-            contest.peer(R"(tar -cC "$1" . | pigz > "$2"/firma.tgz && sync "$2"/* "$2")", processors, copies),
-            1.0);
-        if (processors.empty()) {
-            figures.at_most("size of the volumes, against tar | pigz",
-                            packed_size / contest.megabytes_written(), 1.05, "x");
-        }
-    }
+    contest.compare_on_equal_content(figures, copies, {.plain = 1.1, .packed = 1.0, .size = 1.05});
+    figures.require(contest.packed_unpacks_to_plain(), "the volumes unpack to the files of a plain backup");
     return figures.exit_status();
 }
 
@@ -222,12 +274,87 @@ int measure_sets(const Contest& contest, const std::string& copies) {
     return figures.exit_status();
 }
 
+/// The companies of our own have the key of the one that their tables stand for.
+constexpr const char* shaped_key = "LIPTOV";
+constexpr int many_tables = 3'000, fewer_tables = 300;
+
+std::function<void(test::Workstation&)> laid_down(const test::CompanyShape& shape) {
+    return [shape](test::Workstation& pc) { test::install_shaped_company(pc.runtime, shaped_key, shape); };
+}
+
+/// A journal of 600,000 rows beside small tables of 20 to 30 rows, as a company's code lists are.
+test::CompanyShape journal_beside(int small_tables) {
+    test::CompanyShape shape{.journal_rows = 600'000};
+    if (small_tables > 0) shape.groups.push_back({"CIS", small_tables, 20, 30});
+    return shape;
+}
+
+/// A company of our own on equal content, its peak memory, and its volumes against a plain backup.
+int measure_shape(Contest& contest, std::string_view title, const Limits& limits) {
+    const std::string copies = contest.drives() / "d/COPIES";
+    contest.stage(copies);
+    bench::Figures figures(title);
+    contest.compare_on_equal_content(figures, copies, limits);
+    figures.at_most("peak memory, plain", contest.peak_megabytes(false), 100, "MB");
+    figures.at_most("peak memory, packed", contest.peak_megabytes(true), 100, "MB");
+    figures.require(contest.packed_unpacks_to_plain(), "the volumes unpack to the files of a plain backup");
+    return figures.exit_status();
+}
+
+/// What one small table adds to a run: the company's run less that of the same company without its small
+/// tables, the journal alone, divided by their number. It may not grow with their number.
+int measure_time_per_table(Contest& many, Contest& fewer, Contest& journal_alone) {
+    bench::Figures figures(
+        "Time per table: 3,000 small tables against 300, each company with a journal of 600,000");
+    for (const auto& [processors, on] : series()) {
+        for (const bool packed : {false, true}) {
+            const double alone = journal_alone.ours(packed, processors);
+            const double per_table_of_many = (many.ours(packed, processors) - alone) / many_tables;
+            const double per_table_of_fewer = (fewer.ours(packed, processors) - alone) / fewer_tables;
+            figures.ratio_in_milliseconds(
+                fmt::format("{}, per table at 3,000 against at 300, {}", packed ? "packed" : "plain", on),
+                per_table_of_many, per_table_of_fewer, 1.5);
+        }
+    }
+    return figures.exit_status();
+}
+
 }  // namespace
 
 int main() {
-    Contest contest;
+    int status = 0;
+    Contest contest("FIRMA",
+                    [](test::Workstation& pc) { test::install_sample_company(pc.runtime, "FIRMA", rows); });
     const std::string copies = contest.drives() / "d/COPIES";
-    const int as_it_stands = measure_as_it_stands(contest);
-    const int on_equal_content = measure_on_equal_content(contest, copies);
-    return as_it_stands | on_equal_content | measure_sets(contest, copies);
+    status |= measure_as_it_stands(contest);
+    status |= measure_on_equal_content(contest, copies);
+    {
+        Contest many(shaped_key, laid_down(journal_beside(many_tables)));
+        status |= measure_shape(many,
+                                "Automatic backup of 3,000 tables of 20 to 30 rows and a journal of 600,000, "
+                                "on equal content",
+                                {.plain = 2.0, .packed = 1.5});
+        Contest fewer(shaped_key, laid_down(journal_beside(fewer_tables)));
+        Contest journal_alone(shaped_key, laid_down(journal_beside(0)));
+        status |= measure_time_per_table(many, fewer, journal_alone);
+    }
+    {
+        Contest spread(shaped_key, laid_down({.groups = {{"POH", 60, 10'000, 23'300}, {"CIS", 40, 20, 30}}}));
+        status |= measure_shape(spread,
+                                "Automatic backup of 1,000,000 rows in 60 tables of 10,000 to 23,300 and 40 "
+                                "small ones, on equal content",
+                                {.plain = 1.1, .packed = 1.0});
+    }
+    {
+        Contest journal(shaped_key, laid_down({.journal_rows = 950'000,
+                                               .groups = {{"SKL", 2, 20'000, 29'000}, {"CIS", 40, 20, 30}}}));
+        status |=
+            measure_shape(journal,
+                          "Automatic backup of 1,000,000 rows, 950,000 of them in one journal, on equal "
+                          "content",
+                          {.packed = 0.9, .size = 1.05});
+    }
+    // Last, as it packs in this process, whose memory a child that measures its own would start with.
+    status |= measure_sets(contest, copies);
+    return status;
 }
