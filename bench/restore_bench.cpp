@@ -1,9 +1,11 @@
-// The restore against the backup that it undoes, and how the merge grows with its work.
+// The restore against the backup that it undoes and with many tables against fewer, and how the merge grows
+// with its work.
 
 #include "backup/zalohy.h"
 #include "harness.h"
 #include "platform/db/transaction.h"
 #include "support/sample_company/sample_company.h"
+#include "support/shaped_company/shaped_company.h"
 #include "support/workstation.h"
 
 using namespace virmo;
@@ -23,10 +25,10 @@ struct Office {
     backup::zalohy engine{pc.runtime};
 };
 
-std::int64_t rows_in(test::Workstation& pc, std::string_view directory) {
+std::int64_t rows_in(test::Workstation& pc, std::string_view directory, const db::Where& where = {}) {
     std::int64_t rows = 0;
     for (const host::DirectoryEntry& file : pc.files.list_files(directory, "*.dbf"))
-        rows += pc.session.open_private(file.path)->record_count();
+        rows += pc.session.open_private(file.path)->count(where);
     return rows;
 }
 
@@ -56,6 +58,43 @@ void measure_restore(bench::Figures& figures) {
     figures.require(succeeded && rows_in(office.pc, ".") > 990'000, "all rows came back");
     figures.ratio("restore, against 3 backups and the tag build", restore,
                   3 * backup + seconds_to_build_tags(office.pc), 1.0);
+}
+
+/// A company of small tables beside a journal of 600,000 rows, with a plain backup of it.
+struct BackedUp : Office {
+    explicit BackedUp(int small_tables) {
+        test::CompanyShape shape{.journal_rows = 600'000};
+        if (small_tables > 0) shape.groups.push_back({"CIS", small_tables, 20, 30});
+        test::install_shaped_company(pc.runtime, "LIPTOV", shape);
+        pc.files.change_directory("LIPTOV");
+        engine.cadrdata = pc.files.current_directory();
+        if (!engine.zalohadat()) throw std::runtime_error("the backup failed");
+        live_rows = rows_in(pc, ".", db::without_deleted());
+    }
+
+    /// Seconds that the restore takes.
+    double restore(bench::Figures& figures) {
+        bool succeeded = true;
+        const double seconds = bench::seconds_unless_long([&] { succeeded &= engine.obnovadat(); }, 3);
+        figures.require(succeeded && rows_in(pc, ".") == live_rows, "all rows came back");
+        return seconds;
+    }
+
+    std::int64_t live_rows;
+};
+
+/// What one small table adds to a restore: the company's restore less that of the journal alone, divided by
+/// the number of small tables. It may not grow with their number.
+void measure_restore_per_table(bench::Figures& figures) {
+    constexpr int many = 3'000, fewer = 300;
+    BackedUp journal_alone(0);
+    const double alone = journal_alone.restore(figures);
+    BackedUp of_fewer(fewer);
+    const double per_table_of_fewer = (of_fewer.restore(figures) - alone) / fewer;
+    BackedUp of_many(many);
+    const double per_table_of_many = (of_many.restore(figures) - alone) / many;
+    figures.ratio_in_milliseconds("restore, per table at 3,000 against at 300", per_table_of_many,
+                                  per_table_of_fewer, 1.5);
 }
 
 /// Cards whose keys come in no order. The same number always gives the same key.
@@ -96,5 +135,9 @@ int main() {
                       seconds_to_merge(figures, 500'000, indexed), seconds_to_merge(figures, 50'000, indexed),
                       15);
     }
-    return figures.exit_status();
+
+    bench::Figures many_tables(
+        "Restore of 3,000 small tables against 300, each company with a journal of 600,000 rows");
+    measure_restore_per_table(many_tables);
+    return figures.exit_status() | many_tables.exit_status();
 }
