@@ -5,10 +5,12 @@
 namespace virmo::db {
 namespace {
 
-/// Open files that are handed over together for their sync: a few dozen synced side by side cost about as
-/// much as one, while each holds a descriptor. Twice as many may be open, those whose sync is under way as
-/// well.
+/// Copies are handed over for their sync together once they have this many files, or this many bytes. A few
+/// dozen files synced side by side cost about as much as one, while each holds a descriptor; twice as many
+/// may be open, those whose sync is under way as well. Large copies are handed over sooner, so that the disk
+/// is not left with much to do once the last copy is made.
 constexpr std::size_t files_synced_together = 64;
+constexpr std::uint64_t bytes_synced_together = 32 << 20;
 
 }  // namespace
 
@@ -51,9 +53,12 @@ void Copies::add(const Cursor& source, std::string_view path, const Where& where
     if (durability_ == Durability::none) return;
 
     unsynced_directories_.try_emplace(directory, &storage.files);
-    open_files_ += copy->files().size();
+    for (StagedFile* file : copy->files()) {
+        ++open_files_;
+        open_bytes_ += file->size();
+    }
     open_.push_back(std::move(copy));
-    if (open_files_ >= files_synced_together) hand_over_open();
+    if (open_files_ >= files_synced_together || open_bytes_ >= bytes_synced_together) hand_over_open();
 }
 
 bool Copies::has_namesakes(const host::Files& files, const TablePaths& copy) {
@@ -92,6 +97,7 @@ void Copies::hand_over_open() {
     synced_ = open_.front()->storage().files.system().sync_together(open_files());
     syncing_ = std::exchange(open_, {});
     open_files_ = 0;
+    open_bytes_ = 0;
 }
 
 void Copies::finish_syncing() {
@@ -100,10 +106,8 @@ void Copies::finish_syncing() {
 }
 
 void Copies::sync() {
+    if (!open_.empty()) hand_over_open();
     finish_syncing();
-    if (!open_.empty()) open_.front()->storage().files.system().sync_together(open_files()).get();
-    open_.clear();
-    open_files_ = 0;
     for (const auto& [directory, files] : unsynced_directories_) files->sync_directory(directory);
     unsynced_directories_.clear();
 }

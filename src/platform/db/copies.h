@@ -66,9 +66,10 @@ private:
     Durability durability_;
     /// Passed from copy to copy.
     StagedFile::Spares spares_;
-    /// Copies not handed over yet, each with its files open, and how many files those are.
+    /// Copies not handed over yet, each with its files open, and how many files and bytes those are.
     std::vector<std::shared_ptr<Table>> open_;
     std::size_t open_files_ = 0;
+    std::uint64_t open_bytes_ = 0;
     /// The copies handed over, and the end of their sync.
     std::vector<std::shared_ptr<Table>> syncing_;
     std::future<void> synced_;
