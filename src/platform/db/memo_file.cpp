@@ -50,8 +50,11 @@ std::string_view MemoFile::read(std::uint32_t block, std::string& buffer) {
 }
 
 std::string_view MemoFile::bytes_at(std::uint64_t offset) {
+    // A memo read again, or one before it, is read afresh: another program may have rewritten it since.
+    const bool onwards = offset > last_offset_;
+    last_offset_ = offset;
     const std::uint64_t ahead_end = ahead_offset_ + ahead_.size();
-    if (offset >= ahead_offset_ && offset + memo_head_size <= ahead_end)
+    if (onwards && offset >= ahead_offset_ && offset + memo_head_size <= ahead_end)
         return std::string_view(ahead_).substr(offset - ahead_offset_);
 
     // Most memos are short enough to come with their head in the first read.
@@ -65,6 +68,12 @@ std::string_view MemoFile::bytes_at(std::uint64_t offset) {
     unstored_.resize(smallest_read);
     unstored_.resize(file_.read_some(offset, unstored_));
     return unstored_;
+}
+
+void MemoFile::forget_read_ahead() {
+    ahead_.clear();
+    ahead_offset_ = last_offset_ = 0;
+    ahead_size_ = 0;
 }
 
 std::string MemoFile::read_terminated(std::uint64_t offset) {

@@ -136,7 +136,10 @@ void Table::unlock(host::ByteRange range) {
 }
 
 void Table::begin_read() {
-    if (!current_) catch_up();
+    if (!current_) {
+        if (memos_) memos_->forget_read_ahead();
+        catch_up();
+    }
     ++readers_;
 }
 
@@ -144,6 +147,7 @@ void Table::end_read() {
     if (--readers_ > 0 || !scopes_.empty() || exclusive_) return;
     unlock(lock_bytes::content);
     current_ = false;
+    if (memos_) memos_->forget_read_ahead();
 }
 
 /// False when something follows the records.

@@ -198,6 +198,33 @@ TEST_F(TableFile, MemosComeBackWhereverTheyLieAndWhoeverAddedThem) {
     EXPECT_EQ(lines_of(reader), written);
 }
 
+// Another program may rewrite a memo in place, of the same length. A cursor that stays open sees the new
+// text, whether it reads the memo again or one that came with an earlier read.
+TEST_F(TableFile, MemoRewrittenInPlaceIsReadAfresh) {
+    auto table = session.create_table("poznamky", parse_fields("n I, m M"));
+    for (const char* memo : {"prvá", "druhá", "tretia"}) table->append({{"m", memo}});
+    table.reset();
+    Cursor& reader = session.open("poznamky");
+    const std::string path = drives / "c/VIRMO/poznamky.fpt";
+    const auto rewrite = [&](std::string_view old_text, std::string_view new_text) {
+        std::string bytes = test::read_file(path);
+        bytes.replace(bytes.find(old_text), old_text.size(), new_text);
+        test::write_file(path, bytes);
+    };
+
+    EXPECT_EQ(reader.text("m"), "prvá");
+    rewrite("druh", "DRUH");
+    reader.go(2);
+    EXPECT_EQ(reader.text("m"), "DRUHá");
+    rewrite("DRUH", "dRUH");
+    EXPECT_EQ(reader.text("m"), "dRUHá");
+    reader.go(1);
+    EXPECT_EQ(reader.text("m"), "prvá");
+    rewrite("tretia", "TRETIA");
+    reader.go(3);
+    EXPECT_EQ(reader.text("m"), "TRETIA");
+}
+
 TEST_F(TableFile, DamageIsAnErrorThatNamesTheFile) {
     accounts().set("text", "memo");
     session.close_all();
