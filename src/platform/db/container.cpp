@@ -179,6 +179,7 @@ std::optional<std::vector<Record>> Container::keyed_as(std::string_view expressi
             return true;
         });
         std::vector<Record> rows;
+        rows.reserve(records.size());
         for (const std::uint32_t record : records) rows.push_back(catalogue_->fetch(record));
         return rows;
     }
