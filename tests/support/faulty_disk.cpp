@@ -31,6 +31,7 @@ public:
     host::FileId id() override { return real_->id(); }
     std::uint64_t size() override { return real_->size(); }
     void start_sync() override { real_->start_sync(); }
+    void start_write_back() override { real_->start_write_back(); }
     bool try_lock(host::ByteRange range, host::LockMode mode) override {
         return real_->try_lock(range, mode);
     }

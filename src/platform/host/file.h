@@ -49,6 +49,8 @@ public:
     virtual void sync() = 0;
     /// Lets the disk begin with what was written, so that a later `sync` has less to wait for.
     virtual void start_sync() {}
+    /// Lets the disk begin with what was written and nothing more, for a caller that syncs the file soon.
+    virtual void start_write_back() {}
 
     /// False when another opening holds a conflicting lock. Never waits.
     virtual bool try_lock(ByteRange, LockMode) { return true; }

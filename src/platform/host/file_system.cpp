@@ -28,9 +28,10 @@
 namespace virmo::host {
 
 /// Threads that stay for the next sync once they are done with one: a sync often costs less than starting a
-/// thread for it.
+/// thread for it. There are never more than `most`: a job beyond them runs on its caller's thread instead.
 class SyncThreads : base::Pinned {
 public:
+    explicit SyncThreads(std::size_t most) : most_(most) {}
     /// Once the jobs given are done.
     ~SyncThreads() {
         {
@@ -42,7 +43,8 @@ public:
     }
 
     /// Runs the job on a thread that is free, or else on a new one; the future throws what the job threw.
-    /// Nothing when a thread is needed and none can be started: the job does not run then.
+    /// Nothing when a thread is needed and none can be started, or all there may be are busy: the job does
+    /// not run then.
     std::optional<std::future<void>> run(std::function<void()> job) {
         // A child process that was forked from this one has none of its threads.
         if (::getpid() != owner_) return std::nullopt;
@@ -59,6 +61,7 @@ public:
 
 private:
     bool attempt_to_start() {
+        if (threads_.size() >= most_) return false;
         try {
             threads_.emplace_back([this] { work(); });
             return true;
@@ -83,6 +86,7 @@ private:
     }
 
     const pid_t owner_ = ::getpid();
+    const std::size_t most_;
     std::mutex mutex_;
     std::condition_variable waiting_;
     std::deque<std::packaged_task<void()>> jobs_;
@@ -97,6 +101,8 @@ namespace {
 /// Side by side, the syncs of a group wait for one commit of the file system's journal; beyond this many
 /// threads they gain nothing more.
 constexpr std::size_t most_sync_threads = 8;
+/// Room for a group with its helpers and for the early syncs of large files written one at a time.
+constexpr std::size_t most_threads = 2 * most_sync_threads;
 
 Errc code_of(int error, Errc otherwise) {
     switch (error) {
@@ -163,10 +169,11 @@ void sync_from(const std::vector<File*>& files, std::atomic<std::size_t>& next, 
     }
 }
 
-void start_syncs(const std::vector<File*>& files, FirstFailure& failure) {
+/// The syncs that follow at once are all the threads that a group needs.
+void start_write_backs(const std::vector<File*>& files, FirstFailure& failure) {
     for (File* file : files) {
         try {
-            file->start_sync();
+            file->start_write_back();
         } catch (...) {
             failure.keep();
         }
@@ -231,7 +238,7 @@ public:
     void start_sync() override {
         constexpr std::uint64_t large = 1 << 20;
         if (size() < large) {
-            ::sync_file_range(descriptor_, 0, 0, SYNC_FILE_RANGE_WRITE);
+            start_write_back();
             return;
         }
         if (flush_.valid() && flush_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
@@ -242,6 +249,8 @@ public:
         // Without a thread the sync at the end does it all.
         if (flush) flush_ = std::move(*flush);
     }
+
+    void start_write_back() override { ::sync_file_range(descriptor_, 0, 0, SYNC_FILE_RANGE_WRITE); }
 
     bool try_lock(ByteRange range, LockMode mode) override {
         struct flock lock = describe(range, mode == LockMode::shared ? F_RDLCK : F_WRLCK);
@@ -447,7 +456,7 @@ private:
 
 std::future<void> FileSystem::sync_together(std::vector<File*> files) {
     FirstFailure failure;
-    start_syncs(files, failure);
+    start_write_backs(files, failure);
     std::atomic<std::size_t> next = 0;
     sync_from(files, next, failure);
     std::promise<void> synced;
@@ -456,7 +465,7 @@ std::future<void> FileSystem::sync_together(std::vector<File*> files) {
 }
 
 PosixFileSystem::PosixFileSystem()
-    : remover_(std::make_unique<Remover>()), sync_threads_(std::make_shared<SyncThreads>()) {}
+    : remover_(std::make_unique<Remover>()), sync_threads_(std::make_shared<SyncThreads>(most_threads)) {}
 PosixFileSystem::~PosixFileSystem() = default;
 
 void PosixFileSystem::remove_soon(const std::string& path) {
@@ -486,7 +495,7 @@ std::future<void> PosixFileSystem::sync_together(std::vector<File*> files) {
     const auto side_by_side = [this, files] {
         FirstFailure failure;
         // With all of them on their way, each sync finds less to wait for.
-        start_syncs(files, failure);
+        start_write_backs(files, failure);
         std::atomic<std::size_t> next = 0;
         std::vector<std::future<void>> helpers;
         while (helpers.size() + 1 < std::min(files.size(), most_sync_threads)) {

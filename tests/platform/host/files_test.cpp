@@ -237,6 +237,31 @@ TEST_F(Workstation, AFileRemovedSoonFreesItsNameAtOnceAndIsGoneOnceTheDiskIsDone
     EXPECT_THAT(test::read_tree(drives / "d"), testing::IsEmpty());
 }
 
+// A group of large files is synced by a few threads, and a failed sync reaches the caller.
+TEST_F(Workstation, LargeFilesSyncedTogetherNeedOnlyAFewThreads) {
+    const auto threads = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                             std::filesystem::directory_iterator());
+    };
+    const auto before = threads();
+    PosixFileSystem disk;
+    std::vector<std::unique_ptr<File>> copies;
+    for (int n = 0; n < 64; ++n) {
+        copies.push_back(disk.open(drives / fmt::format("d/kopia{}.dbf", n), Access::create, "kopia"));
+        copies.back()->write(0, std::string(1 << 20, 'k'));
+    }
+    std::vector<File*> group;
+    for (const auto& copy : copies) group.push_back(copy.get());
+    disk.sync_together(group).get();
+    EXPECT_LE(threads() - before, 16);
+
+    const auto faulty = files.open("d:/kopia0.dbf", Access::update);
+    faulty->write(0, "x");
+    machine.disk.plan(test::FaultyDisk::Fault::from_then_on, 1);
+    EXPECT_FAILS(files.system().sync_together({copies[1].get(), faulty.get()}).get(), Errc::disk_full,
+                 "kopia0.dbf");
+}
+
 TEST_F(Workstation, AReplacedFileKeepsItsPermissions) {
     files.write("heslo", "1");
     files.system().set_permissions(files.native("heslo"), 0600);
