@@ -288,11 +288,12 @@ private:
     std::future<void> flush_;
 };
 
-/// Whether the kernel sees every change of what lies there: not so where other machines change it too.
+/// Whether the kernel sees every change of what lies there: not so where other machines change it too, nor
+/// on an overlay, whose watches miss what is changed in its layers from outside it.
 bool is_local(const std::string& directory) {
-    constexpr std::uint32_t local[] = {EXT4_SUPER_MAGIC,      XFS_SUPER_MAGIC,   BTRFS_SUPER_MAGIC,
-                                       F2FS_SUPER_MAGIC,      TMPFS_MAGIC,       RAMFS_MAGIC,
-                                       OVERLAYFS_SUPER_MAGIC, MSDOS_SUPER_MAGIC, EXFAT_SUPER_MAGIC};
+    constexpr std::uint32_t local[] = {EXT4_SUPER_MAGIC,  XFS_SUPER_MAGIC,  BTRFS_SUPER_MAGIC,
+                                       F2FS_SUPER_MAGIC,  TMPFS_MAGIC,      RAMFS_MAGIC,
+                                       MSDOS_SUPER_MAGIC, EXFAT_SUPER_MAGIC};
     struct statfs facts = {};
     return ::statfs(directory.c_str(), &facts) == 0 &&
            std::ranges::find(local, static_cast<std::uint32_t>(facts.f_type)) != std::end(local);
