@@ -99,9 +99,11 @@ const Listings::Entries* Listings::kept(const std::string& directory, FileId id)
     if (!read || read->id != id) return nullptr;
     unwatch.dismiss();
 
-    if (kept_.size() >= most_kept)
+    // Kept before another is let go: that one may share its watch, which must stay then.
+    Listing& kept = kept_[directory] = std::move(listing);
+    if (kept_.size() > most_kept)
         forget(std::ranges::min_element(kept_, {}, [](const auto& each) { return each.second.used; }));
-    return &(kept_[directory] = std::move(listing)).entries;
+    return &kept.entries;
 }
 
 void Listings::take_changes() {
