@@ -148,12 +148,20 @@ std::vector<Record> Container::objects(std::string_view type, std::optional<std:
 std::optional<Record> Container::object(std::string_view type, std::int64_t parent,
                                         std::string_view name) const {
     const IsObject is_meant(catalogue_->schema(), type, parent);
-    const std::optional<std::vector<Record>> keyed = keyed_as(by_name, probe(type, parent, name));
-    for (const Record& each : keyed ? *keyed : objects(type, parent)) {
-        if (is_meant(each) && text::equal_ignoring_case(each.trimmed("objectname"), text::trim_view(name)))
-            return each;
+    const auto named = [&](const std::vector<Record>& rows) -> std::optional<Record> {
+        for (const Record& each : rows) {
+            if (is_meant(each) &&
+                text::equal_ignoring_case(each.trimmed("objectname"), text::trim_view(name)))
+                return each;
+        }
+        return std::nullopt;
+    };
+    if (const std::optional<std::vector<Record>> keyed = keyed_as(by_name, probe(type, parent, name))) {
+        if (std::optional<Record> found = named(*keyed)) return found;
     }
-    return std::nullopt;
+    // The name's tag folds its case in its own way, and another program may have left it behind: what it does
+    // not find, the objects of the parent may still hold.
+    return named(objects(type, parent));
 }
 
 Record Container::probe(std::string_view type, std::int64_t parent, std::string_view name) const {

@@ -455,6 +455,8 @@ private:
     std::thread thread_;
 };
 
+// The list is given by value: a file system that syncs on other threads keeps it.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 std::future<void> FileSystem::sync_together(std::vector<File*> files) {
     FirstFailure failure;
     start_write_backs(files, failure);
