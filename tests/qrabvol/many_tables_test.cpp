@@ -17,9 +17,9 @@ constexpr int tables = 5'000;
 constexpr int descriptors = 256;
 
 /// A company of small tables, all of them listed for the backup.
-class ManyTables : public Test {
+class ManyTablesFewDescriptors : public Test {
 protected:
-    ManyTables() {
+    ManyTablesFewDescriptors() {
         test::install_shaped_company(pc.runtime, "LIPTOV", {.groups = {{"CIS", tables, 20, 30}}});
     }
 
@@ -57,13 +57,13 @@ protected:
     const std::string target = "D:\\ZALOHA\\LIPTOV";
 };
 
-TEST_F(ManyTables, PlainBackupWithFewDescriptorsHoldsEveryTable) {
+TEST_F(ManyTablesFewDescriptors, PlainBackupHoldsEveryTable) {
     ASSERT_THAT(backup(false), FieldsAre(0, "", "Zálohovanie bolo ukončené...\n"));
 
     expect_every_table_in(target);
 }
 
-TEST_F(ManyTables, PackedBackupWithFewDescriptorsUnpacksToTheFilesOfAPlainOne) {
+TEST_F(ManyTablesFewDescriptors, PackedBackupUnpacksToTheFilesOfAPlainOne) {
     ASSERT_THAT(backup(true), FieldsAre(0, "", "Zálohovanie bolo ukončené...\n"));
     archive::unpack_volumes(pc.files, target + "\\liptov_1.cab", "D:\\UNPACKED");
 
