@@ -32,6 +32,26 @@ protected:
         return complete;
     }
 
+    /// Runs a packed backup once for each change, which the host makes in the table's turn, and compares the
+    /// set, unpacked by cabextract, with the staged copies as the run left them.
+    void expect_each_set_as_staged(const std::string& alias,
+                                   const std::vector<std::function<void()>>& changes) {
+        engine->lcipak = true;
+        for (const auto& change : changes) {
+            engine->host.after_table_export = [&](const std::string& table) {
+                if (table == alias) change();
+            };
+
+            ASSERT_TRUE(engine->zalohadat()) << PrintToString(pc.dialogs.texts());
+
+            std::filesystem::remove_all(installation.drives / "d/out");
+            test::output_of({"cabextract", "-d", installation.drives / "d/out",
+                             installation.drives / "d/ZALOHA/firma_1.cab"});
+            EXPECT_TRUE(test::read_tree(installation.drives / "d/out") ==
+                        test::read_tree(installation / "FIRMA/TEMP/ZAZAL"));
+        }
+    }
+
     /// Runs the engine, which must succeed, and follows each change of the target on the disk.
     void expect_everything_on_the_disk_before_the_marker() {
         const std::string target = installation.drives / "d/ZALOHA";
@@ -193,20 +213,7 @@ TEST_F(BackupRun, APackedRunPacksTheCopiesAsTheyAreWhenItPacks) {
                            std::string(test::read_file(staged).size(), 'x'));
         },
         [&] { test::write_file(staged, test::read_file(staged) + "more"); }};
-    engine->lcipak = true;
-    for (const auto& change : changes) {
-        engine->host.after_table_export = [&](const std::string& alias) {
-            if (alias == "RIADKY") change();
-        };
-
-        ASSERT_TRUE(engine->zalohadat());
-
-        std::filesystem::remove_all(installation.drives / "d/out");
-        test::output_of({"cabextract", "-d", installation.drives / "d/out",
-                         installation.drives / "d/ZALOHA/firma_1.cab"});
-        EXPECT_TRUE(test::read_tree(installation.drives / "d/out") ==
-                    test::read_tree(installation / "FIRMA/TEMP/ZAZAL"));
-    }
+    expect_each_set_as_staged("RIADKY", changes);
 }
 
 // The host may change a copy in its table's turn, in place and within the same tick of the file's clock, so
@@ -225,20 +232,7 @@ TEST_F(BackupRun, APackedRunPacksWhatTheHostMadeOfACopyInItsTurn) {
     const std::vector<std::function<void()>> changes = {change_in_place('x'), change_in_place('y'),
                                                         change_in_place('z'),
                                                         [&] { std::filesystem::remove(staged); }};
-    engine->lcipak = true;
-    for (const auto& change : changes) {
-        engine->host.after_table_export = [&](const std::string& alias) {
-            if (alias == "PARTNER") change();
-        };
-
-        ASSERT_TRUE(engine->zalohadat()) << PrintToString(pc.dialogs.texts());
-
-        std::filesystem::remove_all(installation.drives / "d/out");
-        test::output_of({"cabextract", "-d", installation.drives / "d/out",
-                         installation.drives / "d/ZALOHA/firma_1.cab"});
-        EXPECT_TRUE(test::read_tree(installation.drives / "d/out") ==
-                    test::read_tree(installation / "FIRMA/TEMP/ZAZAL"));
-    }
+    expect_each_set_as_staged("PARTNER", changes);
 }
 
 // A host may pack a copy on its own while the others are still being made.
