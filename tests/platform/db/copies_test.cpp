@@ -72,13 +72,23 @@ TEST_F(CopiesTest, AnObserverIsToldOnlyOfBytesThatStayAsTheyAre) {
     EXPECT_EQ(lines_of(*session.open_private("kopie\\velka")), lines_of(*session.open_private("velka")));
 }
 
-TEST_F(CopiesTest, AWriteThatWouldChangeBytesToldToBeFinalIsRefused) {
-    StagedFile file(std::make_unique<host::MemoryFile>("kopia", "head"));
+/// A staged file over "head" that notes the bytes it tells to be final, with "rows" added and stored.
+struct ToldFile {
+    ToldFile() {
+        file.report_final_bytes(
+            [this](std::uint64_t from, std::uint64_t to) { told.emplace_back(from, to); });
+        file.begin(4);
+        file.write(4, "rows");
+        file.store_additions();
+    }
+
+    StagedFile file{std::make_unique<host::MemoryFile>("kopia", "head")};
     std::vector<std::pair<std::uint64_t, std::uint64_t>> told;
-    file.report_final_bytes([&](std::uint64_t from, std::uint64_t to) { told.emplace_back(from, to); });
-    file.begin(4);
-    file.write(4, "rows");
-    file.store_additions();
+};
+
+TEST_F(CopiesTest, AWriteThatWouldChangeBytesToldToBeFinalIsRefused) {
+    ToldFile told_file;
+    auto& [file, told] = told_file;
     file.write(0, "HEAD");
     file.write(8, "more");
     file.store_additions();
@@ -95,12 +105,8 @@ TEST_F(CopiesTest, AWriteThatWouldChangeBytesToldToBeFinalIsRefused) {
 
 // Whoever is told of the runs takes them as one stretch of the file.
 TEST_F(CopiesTest, AdditionsThatWouldLeaveAGapBehindTheFinalBytesAreRefused) {
-    StagedFile file(std::make_unique<host::MemoryFile>("kopia", "head"));
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> told;
-    file.report_final_bytes([&](std::uint64_t from, std::uint64_t to) { told.emplace_back(from, to); });
-    file.begin(4);
-    file.write(4, "rows");
-    file.store_additions();
+    ToldFile told_file;
+    auto& [file, told] = told_file;
     file.end();
     file.begin(10);
     file.write(10, "late");
