@@ -248,18 +248,22 @@ void Files::rename(std::string_view from, std::string_view to) const {
     system_.rename(native(from), native(to));
 }
 
+std::optional<std::string> Files::existing(std::string_view path) const {
+    std::optional<Reached> place = reach(path);
+    if (!place || !status_at(*place)) return std::nullopt;
+    return std::move(place->path);
+}
+
 bool Files::remove(std::string_view path) const {
-    const std::optional<Reached> place = reach(path);
-    if (!place || !status_at(*place)) return false;
-    system_.remove(place->path);
-    return true;
+    const std::optional<std::string> place = existing(path);
+    if (place) system_.remove(*place);
+    return place.has_value();
 }
 
 bool Files::remove_soon(std::string_view path) const {
-    const std::optional<Reached> place = reach(path);
-    if (!place || !status_at(*place)) return false;
-    system_.remove_soon(place->path);
-    return true;
+    const std::optional<std::string> place = existing(path);
+    if (place) system_.remove_soon(*place);
+    return place.has_value();
 }
 
 bool Files::make_directory(std::string_view path) const {

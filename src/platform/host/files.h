@@ -98,6 +98,8 @@ private:
     std::optional<Reached> reach(std::string_view path) const;
     std::optional<std::string> try_native(std::string_view path) const;
     std::optional<FileStatus> status_at(const Reached& place) const;
+    /// The machine's own path of a file or directory that is there; nothing when there is none.
+    std::optional<std::string> existing(std::string_view path) const;
     /// Nothing unless it is a directory.
     std::optional<FileStatus> directory_status(const std::string& directory) const;
     /// The entry of a directory that has this name in any case; the name as given when there is none.
