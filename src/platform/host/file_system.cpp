@@ -27,6 +27,16 @@
 
 namespace virmo::host {
 
+/// Whether this is the process that made something: a copy made by `fork` has none of its threads, and shares
+/// its queues of the kernel's, which only one of them may read.
+class MadeHere {
+public:
+    bool is_here() const { return ::getpid() == maker_; }
+
+private:
+    pid_t maker_ = ::getpid();
+};
+
 /// Threads that stay for the next sync once they are done with one: a sync often costs less than starting a
 /// thread for it. There are never more than `most`: a job beyond them runs on its caller's thread instead.
 class SyncThreads : base::Pinned {
@@ -46,8 +56,7 @@ public:
     /// Nothing when a thread is needed and none can be started, or all there may be are busy: the job does
     /// not run then.
     std::optional<std::future<void>> run(std::function<void()> job) {
-        // A child process that was forked from this one has none of its threads.
-        if (::getpid() != owner_) return std::nullopt;
+        if (!made_here_.is_here()) return std::nullopt;
         std::packaged_task<void()> task(std::move(job));
         std::future<void> done = task.get_future();
         {
@@ -85,7 +94,7 @@ private:
         }
     }
 
-    const pid_t owner_ = ::getpid();
+    const MadeHere made_here_;
     const std::size_t most_;
     std::mutex mutex_;
     std::condition_variable waiting_;
@@ -304,7 +313,7 @@ bool is_local(const std::string& directory) {
 /// watch uses it.
 class PosixDirectoryWatch final : public DirectoryWatch {
 public:
-    explicit PosixDirectoryWatch(int descriptor) : descriptor_(descriptor), owner_(::getpid()) {}
+    explicit PosixDirectoryWatch(int descriptor) : descriptor_(descriptor) {}
     ~PosixDirectoryWatch() override { ::close(descriptor_); }
 
     std::optional<int> add(const std::string& directory) override {
@@ -344,10 +353,10 @@ private:
         return Event::Kind::lost;
     }
 
-    bool is_owner() const { return ::getpid() == owner_; }
+    bool is_owner() const { return made_here_.is_here(); }
 
     int descriptor_;
-    pid_t owner_;
+    MadeHere made_here_;
 };
 
 }  // namespace
