@@ -11,6 +11,7 @@
 #include "backup/failures.h"
 #include "backup/list_row.h"
 #include "backup/receiving.h"
+#include "platform/host/machine_facts.h"
 
 namespace virmo::backup {
 namespace {
@@ -88,9 +89,14 @@ bool zalohy::pridajdata(std::string_view /*selector*/) {
         const auto hold = [&](const db::Row& listed) {
             return table_pack(held.emplace_back(listed.trimmed("alias")), true);
         };
-        if (!limport && !lvymena && !std::ranges::all_of(tables, hold)) {
-            session.close("datalist");
-            return false;
+        if (!limport && !lvymena) {
+            // Every table is held open until all are received, a descriptor or two each, and a company may
+            // have more tables than the usual soft limit of open files.
+            host::allow_open_files();
+            if (!std::ranges::all_of(tables, hold)) {
+                session.close("datalist");
+                return false;
+            }
         }
         if (ldos) {
             lkontrolaverzie = false;

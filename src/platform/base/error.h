@@ -13,6 +13,7 @@ namespace virmo::inline base {
 enum class Errc : int {
     file_not_found = 1,
     record_out_of_range = 5,
+    too_many_open_files = 6,  ///< the process may hold no more
     file_exists = 7,
     type_mismatch = 9,
     syntax = 10,

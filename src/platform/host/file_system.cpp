@@ -126,6 +126,9 @@ Errc code_of(int error, Errc otherwise) {
         case ENOSPC:
         case EDQUOT:
         case EFBIG: return Errc::disk_full;
+        // Not a file that somebody else holds, whatever the caller would otherwise take a refusal for.
+        case EMFILE:
+        case ENFILE: return Errc::too_many_open_files;
         default: return otherwise;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <pwd.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/statvfs.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -117,6 +118,16 @@ unsigned usable_processors() {
     if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0)
         return std::max(1U, static_cast<unsigned>(CPU_COUNT(&allowed)));
     return std::max(1U, std::thread::hardware_concurrency());
+}
+
+std::uint64_t allow_open_files() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
+    if (limit.rlim_cur < limit.rlim_max) {
+        const rlimit raised{limit.rlim_max, limit.rlim_max};
+        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+    }
+    return limit.rlim_cur;
 }
 
 std::optional<std::uint32_t> volume_serial(const std::string& native_path) {

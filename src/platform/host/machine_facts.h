@@ -49,6 +49,11 @@ struct MachineFacts {
 /// How many processors this process may run on, as its affinity allows (so `taskset` is heeded); at least 1.
 unsigned usable_processors();
 
+/// Lets this process hold as many open files as its hard limit allows, and returns that number. Most
+/// systems set a far lower soft limit by default, for the sake of programs that watch descriptors with
+/// `select`, which ours do not.
+std::uint64_t allow_open_files();
+
 /// Of the volume that holds one of the machine's own paths; nothing when there is no such path.
 std::optional<std::uint32_t> volume_serial(const std::string& native_path);
 

@@ -1,5 +1,7 @@
 #include "platform/host/files.h"
 
+#include <sys/resource.h>
+
 #include <array>
 #include <filesystem>
 #include <random>
@@ -273,6 +275,24 @@ TEST_F(Workstation, ReadingBeyondTheEndIsDamageAndAllocatesNothing) {
     files.write("a", "123");
     EXPECT_FAILS(files.open("a")->read(1, 3), Errc::damaged_file, R"(C:\VIRMO\a)");
     EXPECT_FAILS(files.open("a")->read(0, std::size_t{1} << 50), Errc::damaged_file);
+}
+
+// A table that cannot be opened for want of descriptors is not one that somebody else holds.
+TEST_F(Workstation, RunningOutOfDescriptorsIsToldFromARefusal) {
+    files.write("a", "1");
+    test::Child run([&] {
+        const auto open_now = std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {});
+        const rlimit limit{static_cast<rlim_t>(open_now + 2), static_cast<rlim_t>(open_now + 2)};
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) throw std::runtime_error("no limit");
+        std::vector<std::unique_ptr<File>> held;
+        try {
+            while (held.size() < 10) held.push_back(files.open("a"));
+        } catch (const Error& error) {
+            if (error.code() == Errc::too_many_open_files) return;
+        }
+        throw std::runtime_error("not told");
+    });
+    EXPECT_EQ(run.wait(), 0);
 }
 
 TEST_F(Workstation, LocksBelongToOneOpeningAndEndWithIt) {
