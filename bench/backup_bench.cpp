@@ -108,12 +108,13 @@ public:
         std::filesystem::copy(staged(), copies);
     }
 
-    /// The peers get the copies of `stage`, and sync only what they write, as the backup does.
+    /// The peers get the copies of `stage`. The copy syncs its file system once at the end, which commits all
+    /// of its files together; the packer writes one file, and syncs that.
     void compare_on_equal_content(bench::Figures& figures, const std::string& copies, const Limits& limits) {
         for (const auto& [processors, on] : series()) {
             if (limits.plain) {
                 figures.ratio(fmt::format("plain, against cp -r, {}", on), ours(false, processors),
-                              peer(R"(cp -r "$1"/. "$2" && sync "$2"/* "$2")", processors, copies),
+                              peer(R"(cp -r "$1"/. "$2" && sync -f "$2")", processors, copies),
                               *limits.plain);
             }
             if (!limits.packed) continue;
@@ -224,8 +225,8 @@ int measure_as_it_stands(Contest& contest) {
 }
 
 /// The peers above copy and pack the company's index files and deleted rows, which the backup leaves out.
-/// Here they get exactly what the backup packs: the copies that a packed run staged, kept aside. And as the
-/// backup syncs only what it writes, so do they, and no other writes of the machine are laid on them.
+/// Here they get exactly what the backup packs: the copies that a packed run staged, kept aside. And they
+/// sync no more than the file system that they write to, so that no other disk's writes are laid on them.
 int measure_on_equal_content(Contest& contest, const std::string& copies) {
     prepare(contest.drives(), age);
     contest.stage(copies);
@@ -283,8 +284,8 @@ std::function<void(test::Workstation&)> laid_down(const test::CompanyShape& shap
 }
 
 /// A journal of 600,000 rows beside small tables of 20 to 30 rows, as a company's code lists are.
-test::CompanyShape journal_beside(int small_tables) {
-    test::CompanyShape shape{.journal_rows = 600'000};
+test::CompanyShape journal_beside(int small_tables, bool journal_last = false) {
+    test::CompanyShape shape{.journal_rows = 600'000, .journal_last = journal_last};
     if (small_tables > 0) shape.groups.push_back({"CIS", small_tables, 20, 30});
     return shape;
 }
@@ -302,7 +303,9 @@ int measure_shape(Contest& contest, std::string_view title, const Limits& limits
 }
 
 /// What one small table adds to a run: the company's run less that of the same company without its small
-/// tables, the journal alone, divided by their number. It may not grow with their number.
+/// tables, the journal alone, divided by their number. It may not grow with their number. The journal is
+/// listed last: compressed while the small tables were copied, it would hide a few hundred of them and not
+/// a few thousand.
 int measure_time_per_table(Contest& many, Contest& fewer, Contest& journal_alone) {
     bench::Figures figures(
         "Time per table: 3,000 small tables against 300, each company with a journal of 600,000");
@@ -334,7 +337,10 @@ int main() {
                                 "Automatic backup of 3,000 tables of 20 to 30 rows and a journal of 600,000, "
                                 "on equal content",
                                 {.plain = 2.0, .packed = 1.5});
-        Contest fewer(shaped_key, laid_down(journal_beside(fewer_tables)));
+    }
+    {
+        Contest many(shaped_key, laid_down(journal_beside(many_tables, true)));
+        Contest fewer(shaped_key, laid_down(journal_beside(fewer_tables, true)));
         Contest journal_alone(shaped_key, laid_down(journal_beside(0)));
         status |= measure_time_per_table(many, fewer, journal_alone);
     }

@@ -175,7 +175,11 @@ void install_shaped_company(runtime::Runtime& runtime, std::string_view key, con
     runtime.files.make_directory(key);
     {
         Maker maker(runtime, runtime.files.full(key));
-        if (shape.journal_rows > 0) maker.make(names.emplace_back("PDENNIK"), journal, shape.journal_rows);
+        const auto make_journal = [&] {
+            if (shape.journal_rows > 0)
+                maker.make(names.emplace_back("PDENNIK"), journal, shape.journal_rows);
+        };
+        if (!shape.journal_last) make_journal();
         for (const TableGroup& group : shape.groups) {
             for (int table = 0; table < group.tables; ++table) {
                 const std::int64_t rows =
@@ -186,6 +190,7 @@ void install_shaped_company(runtime::Runtime& runtime, std::string_view key, con
                            kinds[table % kinds.size()], rows);
             }
         }
+        if (shape.journal_last) make_journal();
     }
     list_tables(runtime, names);
 }

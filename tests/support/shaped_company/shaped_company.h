@@ -19,6 +19,8 @@ struct CompanyShape {
     /// Of the table `pdennik`; none when 0.
     std::int64_t journal_rows = 0;
     std::vector<TableGroup> groups;
+    /// The journal stands first in the table list, as in most companies, unless this says last.
+    bool journal_last = false;
 };
 
 /// Lays down the company `key` in the installation whose directory is current, as a long-used one is: free
