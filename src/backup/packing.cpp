@@ -7,6 +7,7 @@
 #include "platform/archive/volumes.h"
 #include "platform/archive/zip.h"
 #include "platform/db/transaction.h"
+#include "platform/host/machine_facts.h"
 #include "suite/vmtabini.h"
 
 namespace virmo::backup {
@@ -73,6 +74,8 @@ bool zalohy::zapakcab(const std::optional<std::string>& wildcard) {
         std::optional<StillTables> still;
         if (lbackup && !wildcard) {
             runtime_.session().close_all();
+            // A company may have more tables than the usual soft limit of open files.
+            host::allow_open_files();
             still.emplace(runtime_, directory_to_pack());
         }
         return lzip ? dir_zip(wildcard.value_or("*.*")) : dir_pak(wildcard.value_or("*.*"));

@@ -451,28 +451,41 @@ TEST_F(ManyTables, PlainAndPackedRunsKeepABoundedNumberOfFilesOpen) {
     }
 }
 
-// A restore holds every table open until all are received, and these need more descriptors than the soft
-// limit leaves: it makes room up to the hard limit, and a hard limit too low is named as what stops it.
-TEST_F(ManyTables, ARestoreHoldsMoreTablesThanTheSoftLimitOfOpenFilesAllows) {
+// A restore holds every table open until all are received, and a run that packs the whole directory holds
+// every table still while it packs; these tables need more descriptors than the soft limit leaves. Both make
+// room up to the hard limit, and a hard limit too low is named as what stops them.
+TEST_F(ManyTables, RunsThatHoldEveryTableGoBeyondTheSoftLimitOfOpenFiles) {
     ASSERT_TRUE(engine->zalohadat());
     rlimit usual{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &usual), 0);
-    for (const bool hard_too : {false, true}) {
-        test::Child run([&] {
-            const auto open_now = std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {});
-            const auto few = static_cast<rlim_t>(open_now + count);
-            const rlimit limit{few, hard_too ? few : usual.rlim_max};
-            if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) throw std::runtime_error("no limit");
-            engine = make_engine();
-            engine->lzakkontzal = false;
-            pc.dialogs.answers.push_front(host::Button::yes);
-            const bool restored = engine->obnovadat();
-            const std::string texts = text::join(pc.dialogs.texts(), "\n");
-            const bool names_the_cause =
-                text::contains(texts, "Too many open files") && !text::contains(texts, "iní používatelia");
-            if (hard_too ? restored || !names_the_cause : !restored) throw std::runtime_error(texts);
-        });
-        EXPECT_EQ(run.wait(), 0) << hard_too;
+    const auto restore = [&] {
+        engine = make_engine();
+        engine->lzakkontzal = false;
+        pc.dialogs.answers.push_front(host::Button::yes);
+        return engine->obnovadat();
+    };
+    const auto back_up_whole_directory = [&] {
+        engine = make_engine();
+        engine->lbackup = true;
+        return engine->zalohadat();
+    };
+    const std::pair<const char*, std::function<bool()>> runs[] = {
+        {"restore", restore}, {"whole directory", back_up_whole_directory}};
+    for (const auto& [name, run_kind] : runs) {
+        for (const bool hard_too : {false, true}) {
+            test::Child run([&] {
+                const auto open_now = std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {});
+                const auto few = static_cast<rlim_t>(open_now + count);
+                const rlimit limit{few, hard_too ? few : usual.rlim_max};
+                if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) throw std::runtime_error("no limit");
+                const bool done = run_kind();
+                const std::string texts = text::join(pc.dialogs.texts(), "\n");
+                const bool names_the_cause = text::contains(texts, "Too many open files") &&
+                                             !text::contains(texts, "iní používatelia");
+                if (hard_too ? done || !names_the_cause : !done) throw std::runtime_error(texts);
+            });
+            EXPECT_EQ(run.wait(), 0) << name << hard_too;
+        }
     }
 }
 
