@@ -84,8 +84,11 @@ bool zalohy::copy_tables(ExportMarks& marks) {
         const std::string alias = row.trimmed("alias");
         export_table(alias, copies, packing.get(), marks);
         if (host.after_table_export) host.after_table_export(alias);
-        if (packing) packing->end_turn();
+        // A host that acts after each table may change any copy made before, in place and unseen: its
+        // copies are handed over only once all are made.
+        if (packing && !host.after_table_export) packing->end_turn();
     }
+    if (packing) packing->end_turn();
     copies.sync();
     if (lzalohaini) ini_export();
     copy_packing_ = std::move(packing);

@@ -52,6 +52,18 @@ protected:
         }
     }
 
+    /// A change of one byte near a file's end, made where it lies and within the same tick of the file's
+    /// clock, so that nothing of what the file system tells of the file shows it.
+    static std::function<void()> change_in_place(const std::string& file, char changed) {
+        return [file, changed] {
+            const auto modified = std::filesystem::last_write_time(file);
+            std::string bytes = test::read_file(file);
+            bytes[bytes.size() - 2] = changed;
+            test::write_file(file, bytes);
+            std::filesystem::last_write_time(file, modified);
+        };
+    }
+
     /// Runs the engine, which must succeed, and follows each change of the target on the disk.
     void expect_everything_on_the_disk_before_the_marker() {
         const std::string target = installation.drives / "d/ZALOHA";
@@ -204,7 +216,8 @@ TEST_F(BackupRun, APackedRunPacksEachCopyWhileItIsWrittenAndEveryReaderGetsItBac
     }
 }
 
-// A copy that changes after its turn, replaced whole or grown where it lies, is packed afresh as it is then.
+// A copy that changes after its turn, replaced whole, grown or changed where it lies, is packed as it is when
+// the copies are all made.
 TEST_F(BackupRun, APackedRunPacksTheCopiesAsTheyAreWhenItPacks) {
     const std::string staged = installation / "FIRMA/TEMP/ZAZAL/PARTNER.DBF";
     const std::vector<std::function<void()>> changes = {
@@ -212,26 +225,18 @@ TEST_F(BackupRun, APackedRunPacksTheCopiesAsTheyAreWhenItPacks) {
             pc.files.write(engine->cadrzdroj + "\\PARTNER.DBF",
                            std::string(test::read_file(staged).size(), 'x'));
         },
-        [&] { test::write_file(staged, test::read_file(staged) + "more"); }};
+        [&] { test::write_file(staged, test::read_file(staged) + "more"); }, change_in_place(staged, 'x'),
+        change_in_place(staged, 'y')};
     expect_each_set_as_staged("RIADKY", changes);
 }
 
-// The host may change a copy in its table's turn, in place and within the same tick of the file's clock, so
-// that nothing of what the file system tells of it shows the change; or it may remove the copy.
+// The host may change a copy in its table's turn, so that nothing of what the file system tells of it shows
+// the change; or it may remove the copy.
 TEST_F(BackupRun, APackedRunPacksWhatTheHostMadeOfACopyInItsTurn) {
     const std::string staged = installation / "FIRMA/TEMP/ZAZAL/PARTNER.DBF";
-    const auto change_in_place = [&](char changed) {
-        return [&staged, changed] {
-            const auto modified = std::filesystem::last_write_time(staged);
-            std::string bytes = test::read_file(staged);
-            bytes[bytes.size() - 2] = changed;
-            test::write_file(staged, bytes);
-            std::filesystem::last_write_time(staged, modified);
-        };
-    };
-    const std::vector<std::function<void()>> changes = {change_in_place('x'), change_in_place('y'),
-                                                        change_in_place('z'),
-                                                        [&] { std::filesystem::remove(staged); }};
+    const std::vector<std::function<void()>> changes = {
+        change_in_place(staged, 'x'), change_in_place(staged, 'y'), change_in_place(staged, 'z'),
+        [&] { std::filesystem::remove(staged); }};
     expect_each_set_as_staged("PARTNER", changes);
 }
 
