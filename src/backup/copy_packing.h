@@ -1,7 +1,5 @@
 #pragma once
 
-#include <unordered_map>
-
 #include "platform/archive/volumes.h"
 #include "platform/db/copies.h"
 
@@ -22,20 +20,22 @@ public:
     void end_turn();
     std::unique_ptr<archive::VolumePacker> take_packer() { return std::move(packer_); }
 
-    void begun(const std::string& path) override;
+    void begun(const std::string& path, const std::string& native_path) override;
     void stored(const std::string& path, std::uint64_t from, std::uint64_t to) override;
-    void completed(const std::string& path) override;
+    void completed(const std::string& path, const std::optional<host::FileStatus>& status) override;
 
 private:
     void note(const std::string& path, const host::FileStatus& status);
+    /// The packer's number of a copy being written.
+    std::size_t number_of(const std::string& path) const;
 
     const host::Files& files_;
     std::unique_ptr<archive::VolumePacker> packer_;
     std::string directory_;
     bool streams_;
     std::vector<host::DirectoryEntry> handed_;
-    /// The packer's number of each copy being written.
-    std::unordered_map<std::string, std::size_t> growing_;
+    /// The copies being written, a table's one or two, with the packer's number of each.
+    std::vector<std::pair<std::string, std::size_t>> growing_;
     std::vector<std::string> held_back_;
 };
 

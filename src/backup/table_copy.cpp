@@ -103,8 +103,8 @@ void tell_of_whole_copy(db::CopyObserver& observer, const host::Files& files, co
     const db::TablePaths paths(files, files.full(copy));
     for (const std::string* file : {&paths.table(), &paths.memos()}) {
         if (file == &paths.memos() && !has_memos) break;
-        observer.begun(*file);
-        observer.completed(*file);
+        observer.begun(*file, files.native(*file));
+        observer.completed(*file, std::nullopt);
     }
 }
 

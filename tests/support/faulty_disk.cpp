@@ -29,6 +29,7 @@ public:
         return real_->read_some(offset, out);
     }
     host::FileId id() override { return real_->id(); }
+    host::FileStatus status() override { return real_->status(); }
     std::uint64_t size() override { return real_->size(); }
     void start_sync() override { real_->start_sync(); }
     void start_write_back() override { real_->start_write_back(); }

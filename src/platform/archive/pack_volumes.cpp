@@ -484,11 +484,15 @@ void require_room(std::uint32_t volume_size) {
         fail(Errc::invalid_argument, "A volume of {} bytes is too small", volume_size);
 }
 
+void require_packable(const host::FileStatus& status, std::string_view full_source) {
+    if (status.size > cabinet::largest_file)
+        fail(Errc::unsupported, "{} is too large for an archive volume", full_source);
+}
+
 host::FileStatus status_of(const host::Files& files, const std::string& source) {
     const std::optional<host::FileStatus> status = files.status(source);
     if (!status) fail(Errc::file_not_found, "Cannot pack {}: there is no such file", files.full(source));
-    if (status->size > cabinet::largest_file)
-        fail(Errc::unsupported, "{} is too large for an archive volume", files.full(source));
+    require_packable(*status, files.full(source));
     return *status;
 }
 
@@ -511,6 +515,12 @@ std::size_t VolumePacker::add_growing(const std::string& source) {
     return file;
 }
 
+std::size_t VolumePacker::add_growing(const std::string& source, std::string native_source) {
+    const std::size_t file = compression_->add(source, std::move(native_source));
+    sources_.push_back(source);
+    return file;
+}
+
 void VolumePacker::grown(std::size_t file, std::uint64_t from, std::uint64_t to) {
     compression_->grow(file, from, to);
 }
@@ -519,6 +529,11 @@ host::FileStatus VolumePacker::complete(std::size_t file) {
     const host::FileStatus status = status_of(files_, sources_.at(file));
     compression_->complete(file, status);
     return status;
+}
+
+void VolumePacker::complete(std::size_t file, const host::FileStatus& status) {
+    require_packable(status, sources_.at(file));
+    compression_->complete(file, status);
 }
 
 std::vector<std::string> VolumePacker::finish(std::string_view base, std::uint32_t volume_size,

@@ -30,12 +30,16 @@ public:
     /// A file that is still being written, to be packed under its bare name. Gives its number among the
     /// files added.
     std::size_t add_growing(const std::string& source);
+    /// The same for a full path, whose machine's own path the caller knows.
+    std::size_t add_growing(const std::string& source, std::string native_source);
     /// Its bytes from `from` to `to` are in the file and will not change any more. Each run goes on where the
     /// one before ended; the bytes before the first are read only once the file is complete. A file that
     /// grows too large for the format is an `Error`.
     void grown(std::size_t file, std::uint64_t from, std::uint64_t to);
     /// All of its bytes are final. Gives what it is. The errors are those of `add`.
     host::FileStatus complete(std::size_t file);
+    /// The same for a file that the caller knows to be as `status` tells.
+    void complete(std::size_t file, const host::FileStatus& status);
 
     /// Those added, in their order.
     const std::vector<std::string>& sources() const { return sources_; }

@@ -23,33 +23,43 @@ void Copies::add(const Cursor& source, std::string_view path, const Where& where
     if (has_namesakes(storage.files, paths)) {
         source.copy_to(place, where, format);
         // Made aside and put in place, it is complete before anyone hears of it.
-        for (const std::string& file : watched_files(paths, source.schema().has_memos())) {
-            observer_->begun(file);
-            observer_->completed(file);
+        watch_files(paths, source.schema().has_memos());
+        for (const std::string& file : watched_) {
+            observer_->begun(file, storage.files.native(file));
+            observer_->completed(file, std::nullopt);
         }
         return;
     }
 
     const Schema schema = source.schema_of_copy(format);
-    TableDraft draft(storage, place, schema, {}, TableDraft::Site::final);
+    const std::string directory = host::path::directory(place);
+    const std::string& native = native_directory(storage.files, directory);
+    TableDraft draft(storage, place, schema, TableDraft::FinalSite{native});
+    const auto staged_file = [&](Table& copy, const std::string& file) -> StagedFile& {
+        return file == paths.table() ? *copy.data_ : copy.memos_->file();
+    };
     for (StagedFile* file : draft.table().files()) {
         file->draw_memory_from(spares_);
         if (durability_ == Durability::none) file->forgo_syncs();
     }
-    const std::string directory = host::path::directory(place);
     std::set<std::string>& names = names_[text::lower(directory)];
     for (const std::string* file : {&paths.table(), &paths.memos()})
         names.insert(text::lower(host::path::name(*file)));
-    const std::vector<std::string> watched = watched_files(paths, schema.has_memos());
-    for (const std::string& file : watched) {
-        observer_->begun(file);
-        StagedFile& staged = file == paths.table() ? *draft.table().data_ : draft.table().memos_->file();
-        staged.report_final_bytes(
-            [this, file](std::uint64_t from, std::uint64_t to) { observer_->stored(file, from, to); });
+    watch_files(paths, schema.has_memos());
+    for (const std::string& file : watched_) {
+        observer_->begun(file, native + '/' + host::path::name(file));
+        staged_file(draft.table(), file)
+            .report_final_bytes(
+                [this, &file](std::uint64_t from, std::uint64_t to) { observer_->stored(file, from, to); });
     }
     source.copy_rows(where, draft.table(), RowMapper(source.schema(), schema, LongText::fail));
-    for (const std::string& file : watched) observer_->completed(file);
     std::shared_ptr<Table> copy = draft.release();
+    for (const std::string& file : watched_) {
+        StagedFile& staged = staged_file(*copy, file);
+        staged.report_final_bytes({});
+        // Nobody else writes it, so the open file tells what it is.
+        observer_->completed(file, staged.stored().status());
+    }
     if (durability_ == Durability::none) return;
 
     unsynced_directories_.try_emplace(directory, &storage.files);
@@ -74,10 +84,19 @@ bool Copies::has_namesakes(const host::Files& files, const TablePaths& copy) {
     return (is_known(copy.table()) && files.status(copy.table())) || is_known(copy.memos());
 }
 
-std::vector<std::string> Copies::watched_files(const TablePaths& copy, bool has_memos) const {
-    if (observer_ == nullptr) return {};
-    if (!has_memos) return {copy.table()};
-    return {copy.table(), copy.memos()};
+void Copies::watch_files(const TablePaths& copy, bool has_memos) {
+    const std::size_t count = observer_ == nullptr ? 0 : has_memos ? 2 : 1;
+    watched_.resize(count);
+    for (std::size_t file = 0; file < count; ++file) watched_[file] = file == 0 ? copy.table() : copy.memos();
+}
+
+const std::string& Copies::native_directory(const host::Files& files, const std::string& directory) {
+    // Nobody else works in it, so it stays where it is.
+    if (native_directory_.empty() || directory != directory_) {
+        native_directory_ = files.native(directory);
+        directory_ = directory;
+    }
+    return native_directory_;
 }
 
 Copies::~Copies() {

@@ -18,13 +18,14 @@ class CopyObserver {
 public:
     virtual ~CopyObserver() = default;
 
-    /// A file of a copy was made. None of its bytes is final yet.
-    virtual void begun(const std::string& path) = 0;
+    /// A file of a copy was made, at `native_path` on the machine. None of its bytes is final yet.
+    virtual void begun(const std::string& path, const std::string& native_path) = 0;
     /// Its bytes from `from` to `to` are in the file and will not change any more. Each run begins where the
     /// one before ended; the bytes before the first may change until the file is complete.
     virtual void stored(const std::string& path, std::uint64_t from, std::uint64_t to) = 0;
-    /// All of its bytes are in the file, and final.
-    virtual void completed(const std::string& path) = 0;
+    /// All of its bytes are in the file, and final. `status` is what the file is then, unless its writer
+    /// does not know that.
+    virtual void completed(const std::string& path, const std::optional<host::FileStatus>& status) = 0;
 };
 
 /// Copies many tables into a directory that nobody else uses, and waits for the disk for many of them at
@@ -54,18 +55,24 @@ private:
     /// Whether a table of that name is there already, or a file of its memo file's name, in any spelling.
     bool has_namesakes(const host::Files& files, const TablePaths& copy);
     /// The files of a copy that the observer follows, the table's first.
-    std::vector<std::string> watched_files(const TablePaths& copy, bool has_memos) const;
+    void watch_files(const TablePaths& copy, bool has_memos);
     /// Lets the open copies be synced together while the next are made, once those before them are on the
     /// disk.
     void hand_over_open();
     /// Returns once the copies handed over are on the disk, and closes them.
     void finish_syncing();
     std::vector<host::File*> open_files() const;
+    /// The machine's own path of a directory that copies go to.
+    const std::string& native_directory(const host::Files& files, const std::string& directory);
 
     CopyObserver* observer_;
     Durability durability_;
     /// Passed from copy to copy.
     StagedFile::Spares spares_;
+    std::vector<std::string> watched_;
+    /// The directory that the last copy went to, and its machine's own path.
+    std::string directory_;
+    std::string native_directory_;
     /// Copies not handed over yet, each with its files open, and how many files and bytes those are.
     std::vector<std::shared_ptr<Table>> open_;
     std::size_t open_files_ = 0;

@@ -16,18 +16,19 @@ constexpr std::size_t smallest_read = 512, largest_read = 1 << 16;
 
 }  // namespace
 
-void MemoFile::create(host::File& file) {
-    std::string header(header_size, '\0');
-    store_be<std::uint32_t>(header.data(), header_size / usual_block_size);
-    store_be<std::uint16_t>(&header[6], usual_block_size);
-    file.write(0, header);
-}
-
 MemoFile::MemoFile(std::unique_ptr<host::File> file, Layout layout)
     : file_(std::move(file)),
       layout_(layout),
       block_size_(layout == Layout::terminated ? 512 : load_be<std::uint16_t>(file_.read(6, 2).data())) {
     if (block_size_ == 0) damaged(0);
+}
+
+MemoFile::MemoFile(std::unique_ptr<host::File> file)
+    : file_(std::move(file)), layout_(Layout::counted), block_size_(usual_block_size) {
+    std::string header(header_size, '\0');
+    store_be<std::uint32_t>(header.data(), header_size / usual_block_size);
+    store_be<std::uint16_t>(&header[6], usual_block_size);
+    file_.hold_back(std::move(header));
 }
 
 void MemoFile::damaged(std::uint32_t block) const {

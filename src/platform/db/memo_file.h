@@ -18,9 +18,9 @@ public:
         terminated,  ///< the oldest kind: text up to an end mark
     };
 
-    static void create(host::File& file);
-
     MemoFile(std::unique_ptr<host::File> file, Layout layout);
+    /// A new one, counted, in a file that is still empty. Its header is held back until memos are stored.
+    explicit MemoFile(std::unique_ptr<host::File> file);
 
     StagedFile& file() { return file_; }
 

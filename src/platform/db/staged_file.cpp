@@ -25,6 +25,11 @@ void StagedFile::begin(std::uint64_t live_size) {
         tail_ = std::move(spares_->back());
         spares_->pop_back();
     }
+    // Nobody sees the bytes held back, so they are staged as additions and reach the file with the rest.
+    if (!held_.empty()) {
+        tail_offset_ = 0;
+        tail_.assign(held_, 0, live_size);
+    }
 }
 
 void StagedFile::end() {
@@ -39,7 +44,8 @@ void StagedFile::end() {
 }
 
 std::size_t StagedFile::read_some(std::uint64_t offset, std::span<char> out) {
-    if (!staging_) return stored_->read_some(offset, out);
+    if (!staging_ && held_.empty()) return stored_->read_some(offset, out);
+    if (!staging_) return offset >= held_.size() ? 0 : held_.copy(out.data(), out.size(), offset);
     if (offset >= size()) return 0;
 
     out = out.first(std::min(out.size(), size() - offset));
@@ -57,6 +63,7 @@ std::size_t StagedFile::read_some(std::uint64_t offset, std::span<char> out) {
 void StagedFile::write(std::uint64_t offset, std::string_view bytes) {
     keep_final(offset, offset + bytes.size());
     if (!staging_) {
+        store_held_back();
         unsynced_ = true;
         return stored_->write(offset, bytes);
     }
@@ -66,7 +73,9 @@ void StagedFile::write(std::uint64_t offset, std::string_view bytes) {
         offset += piece.size();
         return piece;
     };
-    if (const std::uint64_t start = offset; start < live_size_) overwrites_[start] = take_up_to(live_size_);
+    // Before the bytes held back are stored, none is live.
+    const std::uint64_t live_end = std::min(live_size_, tail_offset_);
+    if (const std::uint64_t start = offset; start < live_end) overwrites_[start] = take_up_to(live_end);
     if (bytes.empty()) return;
     if (const std::uint64_t start = offset; start < tail_offset_)
         stored_->write(start, take_up_to(tail_offset_));
@@ -81,9 +90,14 @@ void StagedFile::write(std::uint64_t offset, std::string_view bytes) {
     }
 }
 
+std::uint64_t StagedFile::size() {
+    if (staging_) return tail_offset_ + tail_.size();
+    return held_.empty() ? stored_->size() : held_.size();
+}
+
 void StagedFile::truncate(std::uint64_t size) {
     keep_final(size, std::numeric_limits<std::uint64_t>::max());
-    stored_->truncate(size);
+    stored().truncate(size);
 }
 
 void StagedFile::for_each_run(const RunVisitor& visit) const {
@@ -109,15 +123,28 @@ void StagedFile::store_additions() {
     if (told_ && final_from_ && tail_offset_ != final_to_)
         fail(Errc::write_failed, "{} cannot store bytes at {}: its final bytes end at {}", name(),
              tail_offset_, final_to_);
-    unsynced_ = true;
-    stored_->write(tail_offset_, tail_);
     const std::uint64_t from = tail_offset_;
+    const std::uint64_t to = from + tail_.size();
+    // What was held back beyond the live bytes (the end mark of a table) stays the file's.
+    if (held_.size() > tail_.size()) tail_.append(held_, tail_.size());
+    unsynced_ = true;
+    stored_->write(from, tail_);
+    held_ = std::string();
     tail_offset_ += tail_.size();
     tail_.clear();
-    if (!told_) return;
-    if (!final_from_) final_from_ = from;
-    final_to_ = tail_offset_;
-    told_(from, tail_offset_);
+    // The live bytes of a new file were staged only because it was new: they may still change.
+    const std::uint64_t told_from = std::max(from, live_size_);
+    if (!told_ || told_from >= to) return;
+    if (!final_from_) final_from_ = told_from;
+    final_to_ = to;
+    told_(told_from, to);
+}
+
+void StagedFile::store_held_back() {
+    if (held_.empty()) return;
+    unsynced_ = true;
+    stored_->write(0, held_);
+    held_ = std::string();
 }
 
 /// Whoever was told of the bytes may have taken them already: changing them would hand on wrong ones.
@@ -135,6 +162,7 @@ void StagedFile::store_overwrites() {
 }
 
 void StagedFile::sync() {
+    store_held_back();
     if (unsynced_) stored_->sync();
     unsynced_ = false;
 }

@@ -15,6 +15,9 @@ namespace virmo::db {
 /// While staging, a write is an *addition* when it lies behind the live bytes, where nobody looks: it may go
 /// to the disk at any time, so there is no limit to additions. Otherwise it is an *overwrite* and waits in
 /// memory. Two overwrites either cover the same bytes or do not touch.
+///
+/// The first bytes of a file just made may be held back: nobody sees them until the first additions are
+/// stored, which take them along in the same write.
 class StagedFile final : public host::File {
 public:
     using RunVisitor = std::function<void(std::uint64_t offset, std::string_view bytes)>;
@@ -26,8 +29,16 @@ public:
     explicit StagedFile(std::unique_ptr<host::File> stored)
         : File(stored->name()), stored_(std::move(stored)) {}
 
-    /// The file as everyone else sees it.
-    host::File& stored() { return *stored_; }
+    /// The file as everyone else sees it, with what is held back.
+    host::File& stored() {
+        store_held_back();
+        return *stored_;
+    }
+
+    /// For a file that is still empty: `content` is what it holds from now on, until more is written.
+    void hold_back(std::string content) { held_ = std::move(content); }
+    /// Stores what is held back, unless it is stored already.
+    void store_held_back();
 
     void begin(std::uint64_t live_size);
     bool has_additions() const { return staging_ && tail_offset_ + tail_.size() > live_size_; }
@@ -52,7 +63,7 @@ public:
 
     std::size_t read_some(std::uint64_t offset, std::span<char> out) override;
     void write(std::uint64_t offset, std::string_view bytes) override;
-    std::uint64_t size() override { return staging_ ? tail_offset_ + tail_.size() : stored_->size(); }
+    std::uint64_t size() override;
     void truncate(std::uint64_t size) override;
     /// Costs nothing when nothing was stored since the last time.
     void sync() override;
@@ -61,6 +72,8 @@ private:
     void keep_final(std::uint64_t offset, std::uint64_t end) const;
 
     std::unique_ptr<host::File> stored_;
+    /// The content of a new file that is not stored yet.
+    std::string held_;
     bool staging_ = false;
     bool unsynced_ = false;
     bool starts_syncs_ = true;

@@ -50,14 +50,27 @@ std::shared_ptr<Table> Table::open(const Storage& storage, const std::string& pa
     return table;
 }
 
-void Table::attach(std::unique_ptr<host::File> data) {
+host::FileId Table::id() const {
+    if (!id_) id_ = data_->stored().id();
+    return *id_;
+}
+
+void Table::attach(std::unique_ptr<host::File> data, std::string held_back) {
     data_ = std::make_unique<StagedFile>(std::move(data));
-    id_ = data_->stored().id();
+    if (!held_back.empty()) data_->hold_back(std::move(held_back));
     header_ = TableHeader::read(*data_);
     name_fields({});
     for (std::size_t position = 0; position < schema_->size(); ++position) {
         if (header_.fields[position].step > 0) counting_fields_.push_back(position);
     }
+}
+
+void Table::attach_new(std::unique_ptr<host::File> data, std::string content) {
+    front_.assign(content, 0, TableHeader::front_size);
+    file_size_ = content.size();
+    attach(std::move(data), std::move(content));
+    // Nobody else writes it, so there is nothing to catch up with.
+    current_ = true;
 }
 
 void Table::open_companions() {

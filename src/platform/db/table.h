@@ -37,7 +37,7 @@ public:
     const Storage& storage() const { return storage_; }
     /// Empty in memory.
     const std::string& path() const { return path_; }
-    host::FileId id() const { return id_; }
+    host::FileId id() const;
     bool is_exclusive() const { return exclusive_; }
     /// Throws `access_denied` while it is in use elsewhere.
     void make_exclusive();
@@ -137,7 +137,9 @@ private:
 
     Table(const Storage& storage, std::string path);
 
-    void attach(std::unique_ptr<host::File> data);
+    void attach(std::unique_ptr<host::File> data, std::string held_back = {});
+    /// For a file that is still empty: `content` is what it holds, held back until rows are stored.
+    void attach_new(std::unique_ptr<host::File> data, std::string content);
     void open_companions();
     void take_files_of(Table& successor);
     std::uint64_t offset_of(RecordNumber record) const {
@@ -182,8 +184,8 @@ private:
     bool disposable_ = false;
 
     std::unique_ptr<StagedFile> data_;
-    /// Of the data file, which an opening keeps.
-    host::FileId id_;
+    /// Of the data file, which an opening keeps; asked of it when it is first needed.
+    mutable std::optional<host::FileId> id_;
     std::shared_ptr<MemoFile> memos_;
     std::unique_ptr<StagedFile> index_file_;
     std::unique_ptr<Indexes> indexes_;

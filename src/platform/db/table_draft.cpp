@@ -9,17 +9,23 @@ using host::Access;
 using host::LockMode;
 
 TableDraft::TableDraft(const Storage& storage, const std::string& path, const Schema& schema,
-                       std::string_view container_link, Site site)
+                       std::string_view container_link)
+    : TableDraft(storage, path, schema, container_link, std::nullopt) {}
+
+TableDraft::TableDraft(const Storage& storage, const std::string& path, const Schema& schema, FinalSite site)
+    : TableDraft(storage, path, schema, {}, site) {}
+
+TableDraft::TableDraft(const Storage& storage, const std::string& path, const Schema& schema,
+                       std::string_view container_link, const std::optional<FinalSite>& final_site)
     : storage_(storage), table_(new Table(storage, path)) {
-    if (!path.empty() && site == Site::aside) paths_.emplace(storage.files, path);
-    // On the final site the names are new, so they need no search of the directory for another spelling.
-    const std::string directory =
-        path.empty() || site == Site::aside ? "" : storage.files.native(host::path::directory(path));
+    if (!path.empty() && !final_site) paths_.emplace(storage.files, path);
     const auto create = [&](const std::string& file) -> std::unique_ptr<host::File> {
         if (path.empty()) return std::make_unique<host::MemoryFile>("A cursor");
-        if (directory.empty()) return storage.files.open(file, Access::create);
-        return storage.files.system().open(directory + '/' + host::path::name(file), Access::create,
-                                           storage.files.full(file));
+        if (!final_site) return storage.files.open(file, Access::create);
+        // On the final site the names are new, so they need no search of the directory for another spelling.
+        std::string native(final_site->native_directory);
+        native.append(1, '/').append(host::path::name(file));
+        return storage.files.system().open(native, Access::create, file);
     };
     std::unique_ptr<host::File> data = paths_ ? paths_->claim_successor(storage.patience) : create(path);
     Finally tidy([this] {
@@ -27,16 +33,16 @@ TableDraft::TableDraft(const Storage& storage, const std::string& path, const Sc
     });
 
     const bool is_container = text::equal_ignoring_case(host::path::extension(path), "dbc");
-    data->write(0, TableHeader::empty_table(schema, container_link, is_container, storage.clock.today()));
+    std::string content =
+        TableHeader::empty_table(schema, container_link, is_container, storage.clock.today());
     if (schema.has_memos()) {
-        std::unique_ptr<host::File> memos =
-            create(paths_ ? paths_->next_memos() : TablePaths(storage.files, path).memos());
-        MemoFile::create(*memos);
-        table_->memos_ = std::make_shared<MemoFile>(std::move(memos), MemoFile::Layout::counted);
+        table_->memos_ = std::make_shared<MemoFile>(
+            create(paths_ ? paths_->next_memos() : TablePaths(storage.files, path).memos()));
     }
     table_->disposable_ = true;
     if (paths_) table_->index_path_ = paths_->next_index();
-    table_->attach(std::move(data));
+    // Its first bytes reach the file together with its first rows.
+    table_->attach_new(std::move(data), std::move(content));
 
     std::vector<std::string> names;
     for (const Field& field : schema.fields()) names.push_back(field.name);
@@ -46,6 +52,11 @@ TableDraft::TableDraft(const Storage& storage, const std::string& path, const Sc
 
 TableDraft::~TableDraft() {
     if (paths_ && !committed_) attempt([this] { paths_->remove_successors(); });
+}
+
+std::shared_ptr<Table> TableDraft::release() {
+    for (StagedFile* file : table_->files()) file->store_held_back();
+    return std::move(table_);
 }
 
 void TableDraft::commit() {

@@ -8,16 +8,17 @@ namespace virmo::db {
 /// A table that is built aside and then takes its place whole. Without that nothing is left of it.
 class TableDraft : Pinned {
 public:
-    enum class Site {
-        aside,
-        /// For a new name that nobody looks at yet, and of whose files nothing is there in any spelling: it
-        /// needs no putting in place, and stays as it is left.
-        final,
+    /// A draft on its final site, for a new name that nobody looks at yet, and of whose files nothing is
+    /// there in any spelling: it needs no putting in place, and stays as it is left.
+    struct FinalSite {
+        /// The machine's own path of the table's directory.
+        std::string_view native_directory;
     };
 
-    /// An empty path makes a table in memory. Waits for a draft of the same path elsewhere.
+    /// The path is full; an empty one makes a table in memory. Waits for a draft of the same path elsewhere.
     TableDraft(const Storage& storage, const std::string& path, const Schema& schema,
-               std::string_view container_link = {}, Site site = Site::aside);
+               std::string_view container_link = {});
+    TableDraft(const Storage& storage, const std::string& path, const Schema& schema, FinalSite site);
     ~TableDraft();
 
     Table& table() { return *table_; }
@@ -26,10 +27,13 @@ public:
     void put_in_place();
     /// The same for a table in exclusive use, which goes on as the new one.
     void replace(Table& old);
-    /// Of a draft in memory or on its final site.
-    std::shared_ptr<Table> release() { return std::move(table_); }
+    /// Of a draft in memory or on its final site. Its files hold all of it.
+    std::shared_ptr<Table> release();
 
 private:
+    TableDraft(const Storage& storage, const std::string& path, const Schema& schema,
+               std::string_view container_link, const std::optional<FinalSite>& final_site);
+
     void commit();
     void finish(bool has_memos, bool has_index);
 

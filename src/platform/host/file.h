@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/date.h"
 #include "platform/base/guards.h"
 
 namespace virmo::host {
@@ -25,6 +26,15 @@ struct FileId {
     friend auto operator<=>(const FileId&, const FileId&) = default;
 };
 
+struct FileStatus {
+    bool is_directory = false;
+    bool read_only = false;
+    std::uint64_t size = 0;
+    DateTime modified;
+    FileId id;
+    unsigned permissions = 0;
+};
+
 /// An open file. Every failure is an `Error` that names it.
 ///
 /// Locks are advisory and belong to this one opening: a second opening conflicts with them also inside the
@@ -38,6 +48,8 @@ public:
     const std::string& name() const { return name_; }
 
     virtual FileId id() { return {}; }
+    /// What it is now. A file that is nobody else's tells only its size.
+    virtual FileStatus status() { return {.size = size()}; }
 
     /// Fills `out` and gives the count of bytes read, which is smaller only at the end of the file.
     virtual std::size_t read_some(std::uint64_t offset, std::span<char> out) = 0;

@@ -192,6 +192,15 @@ void start_write_backs(const std::vector<File*>& files, FirstFailure& failure) {
     }
 }
 
+FileStatus status_of(const struct stat& facts) {
+    return {.is_directory = S_ISDIR(facts.st_mode),
+            .read_only = (facts.st_mode & 0222U) == 0,
+            .size = static_cast<std::uint64_t>(facts.st_size),
+            .modified = local_time(facts.st_mtime),
+            .id = {facts.st_dev, facts.st_ino},
+            .permissions = facts.st_mode & 07777U};
+}
+
 class PosixFile final : public File {
 public:
     PosixFile(int descriptor, std::string name, std::shared_ptr<SyncThreads> threads)
@@ -205,6 +214,12 @@ public:
         struct stat facts {};
         if (::fstat(descriptor_, &facts) != 0) fail_errno("reach", name(), Errc::read_failed);
         return {facts.st_dev, facts.st_ino};
+    }
+
+    FileStatus status() override {
+        struct stat facts {};
+        if (::fstat(descriptor_, &facts) != 0) fail_errno("reach", name(), Errc::read_failed);
+        return status_of(facts);
     }
 
     std::size_t read_some(std::uint64_t offset, std::span<char> out) override {
@@ -377,12 +392,7 @@ std::optional<FileStatus> PosixFileSystem::status(const std::string& path) {
             return std::nullopt;
         fail_errno("reach", path, Errc::read_failed);
     }
-    return FileStatus{.is_directory = S_ISDIR(facts.st_mode),
-                      .read_only = (facts.st_mode & 0222U) == 0,
-                      .size = static_cast<std::uint64_t>(facts.st_size),
-                      .modified = local_time(facts.st_mtime),
-                      .id = {facts.st_dev, facts.st_ino},
-                      .permissions = facts.st_mode & 07777U};
+    return status_of(facts);
 }
 
 std::vector<std::string> PosixFileSystem::names(const std::string& directory) {

@@ -18,15 +18,6 @@ enum class Access {
     ensure,      ///< make the file, or keep the one that is there
 };
 
-struct FileStatus {
-    bool is_directory = false;
-    bool read_only = false;
-    std::uint64_t size = 0;
-    DateTime modified;
-    FileId id;
-    unsigned permissions = 0;
-};
-
 /// Tells which names were added to the directories that it watches, and which were taken from them, whoever
 /// did it. A change is told once the call that made it has returned.
 class DirectoryWatch : Pinned {

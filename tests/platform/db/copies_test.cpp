@@ -18,12 +18,14 @@ class Recorder final : public CopyObserver {
 public:
     explicit Recorder(const host::Files& files) : files_(files) {}
 
-    void begun(const std::string& path) override { told[path].events.push_back("begun"); }
+    void begun(const std::string& path, const std::string&) override { told[path].events.push_back("begun"); }
     void stored(const std::string& path, std::uint64_t from, std::uint64_t to) override {
         told[path].events.push_back(fmt::format("{}-{}", from, to));
         told[path].runs[from] = files_.open(path)->read(from, to - from);
     }
-    void completed(const std::string& path) override { told[path].events.push_back("completed"); }
+    void completed(const std::string& path, const std::optional<host::FileStatus>&) override {
+        told[path].events.push_back("completed");
+    }
 
     std::map<std::string, Told> told;
 
@@ -114,6 +116,66 @@ TEST_F(CopiesTest, AdditionsThatWouldLeaveAGapBehindTheFinalBytesAreRefused) {
     EXPECT_FAILS(file.store_additions(), Errc::write_failed, "kopia");
     EXPECT_THAT(told, ElementsAre(Pair(4, 8)));
     EXPECT_EQ(file.stored().read_all(), "headrows");
+}
+
+/// A file in memory that notes each write that reaches it.
+class NotedWrites final : public host::File {
+public:
+    explicit NotedWrites(std::vector<std::pair<std::uint64_t, std::string>>& writes)
+        : File("kopia"), writes_(writes) {}
+
+    std::size_t read_some(std::uint64_t offset, std::span<char> out) override {
+        return offset >= content_.size() ? 0 : content_.copy(out.data(), out.size(), offset);
+    }
+    void write(std::uint64_t offset, std::string_view bytes) override {
+        writes_.emplace_back(offset, bytes);
+        content_.resize(std::max<std::size_t>(content_.size(), offset + bytes.size()));
+        content_.replace(offset, bytes.size(), bytes);
+    }
+    std::uint64_t size() override { return content_.size(); }
+    void truncate(std::uint64_t size) override { content_.resize(size); }
+    void sync() override {}
+
+private:
+    std::vector<std::pair<std::uint64_t, std::string>>& writes_;
+    std::string content_;
+};
+
+// The head of a new file and its end mark wait in memory, and reach it in one write with its first rows;
+// the head is final only once the file is complete, and a write taken back leaves it as it was.
+TEST_F(CopiesTest, TheHeldBackHeadOfANewFileReachesItWithItsFirstRows) {
+    struct Case {
+        std::string rows;
+        std::vector<std::pair<std::uint64_t, std::string>> writes;
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> told;
+    };
+    const Case cases[] = {
+        {"rows", {{0, "HEADrows"}}, {{4, 8}}},
+        {"", {{0, "HEAD\x1A"}}, {}},
+    };
+    for (const Case& each : cases) {
+        std::vector<std::pair<std::uint64_t, std::string>> writes;
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> told;
+        StagedFile file(std::make_unique<NotedWrites>(writes));
+        file.hold_back("head\x1A");
+        file.report_final_bytes([&](std::uint64_t from, std::uint64_t to) { told.emplace_back(from, to); });
+        file.begin(4);
+        file.write(0, "HEAD");
+        file.end();
+        EXPECT_EQ(file.read_all(), "head\x1A");
+
+        file.begin(4);
+        file.write(0, "HEAD");
+        file.write(4, each.rows);
+        EXPECT_EQ(file.read_all(), "HEAD" + each.rows);
+        file.store_additions();
+        file.store_overwrites();
+        file.end();
+
+        EXPECT_EQ(writes, each.writes) << each.rows;
+        EXPECT_EQ(told, each.told) << each.rows;
+        EXPECT_EQ(file.stored().read_all(), each.writes[0].second);
+    }
 }
 
 }  // namespace
