@@ -301,10 +301,8 @@ public:
             source.early = source.next = (from + cabinet::block_size + batch_size - 1) / batch_size;
         }
         source.final_to = to;
-        const std::size_t before = source.next;
         for (; (source.next + 1) * batch_size <= to; ++source.next) cut_batch(source, source.next);
-        // Most runs of a copy are far smaller than a batch.
-        if (source.next != before) wake_one();
+        wake_for_ready();
     }
 
     void complete(std::size_t index, const host::FileStatus& status) {
@@ -319,7 +317,7 @@ public:
         for (std::size_t batch = 0; batch < std::min(source.early, count); ++batch) cut_batch(source, batch);
         for (std::size_t batch = std::max(source.next, source.early); batch < count; ++batch)
             cut_batch(source, batch);
-        wake_one();
+        wake_for_ready();
     }
 
     /// The member and the count of its batches; it must be complete.
@@ -366,6 +364,7 @@ private:
                   .offset = offset,
                   .size = static_cast<std::size_t>(std::min<std::uint64_t>(batch_size, end - offset))});
         ready_.push_back(source.batches[number].get());
+        ready_bytes_ += source.batches[number]->size;
     }
 
     bool has_room() const { return spilling_ || waiting_bytes_ + held_bytes_ < most_waiting_bytes; }
@@ -376,15 +375,23 @@ private:
         if (idle_ > 0) may_begin_.notify_one();
     }
 
+    /// The batches of small files are small too: the thread that makes the files wakes one that compresses
+    /// only once a batch's worth is ready, and not for each.
+    void wake_for_ready() {
+        if (ready_bytes_ >= batch_size) wake_one();
+    }
+
     /// The batch that may begin now, taken from those ready.
     Batch* next_ready() {
+        Batch* next = nullptr;
         if (awaited_ != nullptr && awaited_->state == Batch::State::ready) {
             std::erase(ready_, awaited_);
-            return awaited_;
+            next = awaited_;
+        } else if (!ready_.empty() && has_room()) {
+            next = ready_.front();
+            ready_.pop_front();
         }
-        if (ready_.empty() || !has_room()) return nullptr;
-        Batch* next = ready_.front();
-        ready_.pop_front();
+        if (next != nullptr) ready_bytes_ -= next->size;
         return next;
     }
 
@@ -469,6 +476,8 @@ private:
     std::deque<Batch*> ready_;
     Batch* awaited_ = nullptr;
     unsigned idle_ = 0;
+    /// Of the batches in `ready_`.
+    std::size_t ready_bytes_ = 0;
     std::size_t waiting_bytes_ = 0;
     std::size_t held_bytes_ = 0;
     std::optional<Spill> spill_;
