@@ -63,10 +63,9 @@ void Copies::add(const Cursor& source, std::string_view path, const Where& where
     if (durability_ == Durability::none) return;
 
     unsynced_directories_.try_emplace(directory, &storage.files);
-    for (StagedFile* file : copy->files()) {
-        ++open_files_;
-        open_bytes_ += file->size();
-    }
+    open_files_ += copy->files().size();
+    // A table knows its own size; that of its memo file is asked of the file.
+    open_bytes_ += copy->end_of_records() + 1 + (copy->memos_ ? copy->memos_->file().size() : 0);
     open_.push_back(std::move(copy));
     if (open_files_ >= files_synced_together || open_bytes_ >= bytes_synced_together) hand_over_open();
 }

@@ -55,20 +55,22 @@ host::FileId Table::id() const {
     return *id_;
 }
 
-void Table::attach(std::unique_ptr<host::File> data, std::string held_back) {
+void Table::attach(std::unique_ptr<host::File> data, std::string held_back,
+                   const std::vector<std::string>& names) {
     data_ = std::make_unique<StagedFile>(std::move(data));
     if (!held_back.empty()) data_->hold_back(std::move(held_back));
     header_ = TableHeader::read(*data_);
-    name_fields({});
+    name_fields(names);
     for (std::size_t position = 0; position < schema_->size(); ++position) {
         if (header_.fields[position].step > 0) counting_fields_.push_back(position);
     }
 }
 
-void Table::attach_new(std::unique_ptr<host::File> data, std::string content) {
+void Table::attach_new(std::unique_ptr<host::File> data, std::string content,
+                       const std::vector<std::string>& names) {
     front_.assign(content, 0, TableHeader::front_size);
     file_size_ = content.size();
-    attach(std::move(data), std::move(content));
+    attach(std::move(data), std::move(content), names);
     // Nobody else writes it, so there is nothing to catch up with.
     current_ = true;
 }
@@ -131,12 +133,12 @@ void Table::make_exclusive() {
     exclusive_ = true;
 }
 
-std::vector<StagedFile*> Table::files() const {
+Table::StagedFiles Table::files() const {
     // In the order in which they are written: nothing refers to what is not there yet.
-    std::vector<StagedFile*> all;
-    if (memos_) all.push_back(&memos_->file());
-    if (index_file_) all.push_back(index_file_.get());
-    all.push_back(data_.get());
+    StagedFiles all;
+    if (memos_) all.add(&memos_->file());
+    if (index_file_) all.add(index_file_.get());
+    all.add(data_.get());
     return all;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <set>
 
 #include "platform/db/memo_file.h"
@@ -137,9 +138,12 @@ private:
 
     Table(const Storage& storage, std::string path);
 
-    void attach(std::unique_ptr<host::File> data, std::string held_back = {});
+    /// The fields take the long `names`, when there are any.
+    void attach(std::unique_ptr<host::File> data, std::string held_back = {},
+                const std::vector<std::string>& names = {});
     /// For a file that is still empty: `content` is what it holds, held back until rows are stored.
-    void attach_new(std::unique_ptr<host::File> data, std::string content);
+    void attach_new(std::unique_ptr<host::File> data, std::string content,
+                    const std::vector<std::string>& names);
     void open_companions();
     void take_files_of(Table& successor);
     std::uint64_t offset_of(RecordNumber record) const {
@@ -147,7 +151,19 @@ private:
     }
     std::uint64_t end_of_records() const { return offset_of(count_ + 1); }
     host::ByteRange row_lock_bytes(RecordNumber record) const;
-    std::vector<StagedFile*> files() const;
+    /// The files of a table, at most three, kept in place.
+    class StagedFiles {
+    public:
+        void add(StagedFile* file) { files_[count_++] = file; }
+        StagedFile* const* begin() const { return files_.data(); }
+        StagedFile* const* end() const { return files_.data() + count_; }
+        std::size_t size() const { return count_; }
+
+    private:
+        std::array<StagedFile*, 3> files_{};
+        std::size_t count_ = 0;
+    };
+    StagedFiles files() const;
 
     void lock(host::ByteRange range, host::LockMode mode);
     void unlock(host::ByteRange range);

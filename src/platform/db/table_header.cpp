@@ -42,10 +42,12 @@ Field read_field(std::string_view descriptor, const TableHeader& header) {
             .step = counts ? static_cast<unsigned char>(descriptor[23]) : 0};
 }
 
-std::string descriptor_of(std::string_view name, char type, std::size_t offset, std::size_t width,
-                          int decimals, int flags) {
-    std::string descriptor(descriptor_size, '\0');
-    name.copy(descriptor.data(), 10);
+/// Appends a field's descriptor to `out`, and gives where it begins.
+char* append_descriptor(std::string& out, std::string_view name, char type, std::size_t offset,
+                        std::size_t width, int decimals, int flags) {
+    out.resize(out.size() + descriptor_size, '\0');
+    char* descriptor = &out[out.size() - descriptor_size];
+    name.copy(descriptor, 10);
     descriptor[11] = type;
     store_le<std::uint32_t>(&descriptor[12], static_cast<std::uint32_t>(offset));
     descriptor[16] = static_cast<char>(width);
@@ -54,29 +56,26 @@ std::string descriptor_of(std::string_view name, char type, std::size_t offset, 
     return descriptor;
 }
 
-std::string descriptors_of(const Schema& schema) {
-    std::string all;
+void append_descriptors(std::string& out, const Schema& schema) {
     for (std::size_t position = 0; position < schema.size(); ++position) {
         const Field& field = schema[position];
         const bool is_binary =
             field.binary || text::contains("IYBTQW", std::string(1, static_cast<char>(field.type)));
         const int flags = (field.nullable ? nullable_field : 0) | (is_binary ? binary_field : 0) |
                           (field.step > 0 ? counting_field : 0);
-        std::string descriptor =
-            descriptor_of(schema.code_page().encode(text::upper(schema.short_name(position))),
-                          static_cast<char>(field.type), schema.place(position).offset, field.width,
-                          field.decimals, schema.generation() == Generation::current ? flags : 0);
+        char* descriptor =
+            append_descriptor(out, schema.code_page().encode(text::upper(schema.short_name(position))),
+                              static_cast<char>(field.type), schema.place(position).offset, field.width,
+                              field.decimals, schema.generation() == Generation::current ? flags : 0);
         if (field.step > 0) {
             store_le<std::int32_t>(&descriptor[19], 1);
             descriptor[23] = static_cast<char>(field.step);
         }
-        all += descriptor;
     }
     if (const std::size_t flag_bytes = schema.record_length() - schema.flags_offset()) {
-        all += descriptor_of("_NullFlags", null_flags_type, schema.flags_offset(), flag_bytes, 0,
-                             system_field | binary_field);
+        append_descriptor(out, "_NullFlags", null_flags_type, schema.flags_offset(), flag_bytes, 0,
+                          system_field | binary_field);
     }
-    return all;
 }
 
 char version_of(const Schema& schema) {
@@ -176,7 +175,9 @@ TableHeader TableHeader::read(host::File& file) {
 std::string TableHeader::empty_table(const Schema& schema, std::string_view container_link, bool is_container,
                                      Date today) {
     const bool is_current = schema.generation() == Generation::current;
-    std::string file(front_size, '\0');
+    std::string file;
+    file.reserve(front_size + descriptor_size * (schema.size() + 1) + 1 + link_size + 1);
+    file.resize(front_size, '\0');
     file[0] = version_of(schema);
     stamp(file, today);
     store_le<std::uint16_t>(&file[10], static_cast<std::uint16_t>(schema.record_length()));
@@ -184,10 +185,12 @@ std::string TableHeader::empty_table(const Schema& schema, std::string_view cont
                                            (is_container ? container_flag : 0));
     file[code_page_offset] = mark_of(schema.code_page().number());
 
-    file += descriptors_of(schema) + end_of_fields;
+    append_descriptors(file, schema);
+    file += end_of_fields;
     if (is_current) file += link_bytes(container_link);
     store_le<std::uint16_t>(&file[8], static_cast<std::uint16_t>(file.size()));
-    return file + '\x1A';
+    file += '\x1A';
+    return file;
 }
 
 char TableHeader::mark_of(int code_page) {
