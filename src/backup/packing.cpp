@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <deque>
 #include <set>
+#include <unordered_map>
 
 #include "backup/failures.h"
 #include "backup/zalohy.h"
@@ -85,10 +86,13 @@ bool zalohy::zapakcab(const std::optional<std::string>& wildcard) {
 bool zalohy::dir_pak(std::string_view wildcard) {
     progress.cteplomer = "Komprimácia";
     return reported(runtime_.dialogs, backup_failed, [&] {
-        const std::vector<std::string> sources = paths_in(files_, directory_to_pack(), wildcard);
-        if (sources.empty()) return;
+        const std::vector<host::DirectoryEntry> listed = files_.list_files(directory_to_pack(), wildcard);
+        if (listed.empty()) return;
         if (!ldisketa) nvelkostmedia = disk_volume_size;
-        pack_volumes(sources);
+        std::vector<std::string> sources;
+        sources.reserve(listed.size());
+        for (const host::DirectoryEntry& file : listed) sources.push_back(file.path);
+        pack_volumes(sources, listed);
     });
 }
 
@@ -98,13 +102,15 @@ bool zalohy::zapakcabsub() {
                     [&] { pack_volumes({path::join(directory_to_pack(), text::trim(csubzapak))}); });
 }
 
-void zalohy::pack_volumes(const std::vector<std::string>& sources) {
+void zalohy::pack_volumes(const std::vector<std::string>& sources,
+                          const std::vector<host::DirectoryEntry>& listed) {
     publish_packing(*this, sources);
     progress.start(100);
     cmenocab = path::join(text::trim(cadrzapak), path::name(text::trim(cmenocab)));
-    packer_for(sources)->finish(cmenocab, nvelkostmedia, [this](std::uint64_t done, std::uint64_t total) {
-        progress.nteplomer = total == 0 ? 100 : static_cast<std::int64_t>(100 * done / total);
-    });
+    packer_for(sources, listed)
+        ->finish(cmenocab, nvelkostmedia, [this](std::uint64_t done, std::uint64_t total) {
+            progress.nteplomer = total == 0 ? 100 : static_cast<std::int64_t>(100 * done / total);
+        });
 }
 
 std::unique_ptr<CopyPacking> zalohy::begin_packing_copies() {
@@ -117,14 +123,22 @@ std::unique_ptr<CopyPacking> zalohy::begin_packing_copies() {
 
 /// The packer of the run's copies when the sources are those copies, and whatever came after them, as they
 /// were handed over; otherwise a new one.
-std::unique_ptr<archive::VolumePacker> zalohy::packer_for(const std::vector<std::string>& sources) {
+std::unique_ptr<archive::VolumePacker> zalohy::packer_for(const std::vector<std::string>& sources,
+                                                          const std::vector<host::DirectoryEntry>& listed) {
     // As the directory spells them: it may hold two files whose names differ only in case, and each is
     // packed.
     std::set<std::string> names;
     for (const std::string& source : sources) names.insert(path::name(source));
+    std::unordered_map<std::string_view, const host::FileStatus*> seen;
+    for (const host::DirectoryEntry& file : listed) seen.emplace(file.name, &file);
+    // What the listing has just seen needs no second look.
+    const auto status_now = [&](const std::string& name) -> std::optional<host::FileStatus> {
+        const auto known = seen.find(name);
+        if (known != seen.end()) return *known->second;
+        return files_.status(path::join(directory_to_pack(), name));
+    };
     const auto is_handed_as_it_is = [&](const host::DirectoryEntry& handed) {
-        const std::optional<host::FileStatus> now =
-            files_.status(path::join(directory_to_pack(), handed.name));
+        const std::optional<host::FileStatus> now = status_now(handed.name);
         return names.contains(handed.name) && now && now->size == handed.size &&
                now->modified == handed.modified && now->id == handed.id;
     };

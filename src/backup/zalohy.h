@@ -194,11 +194,14 @@ private:
     void export_table(const std::string& alias, db::Copies& copies, db::CopyObserver* observer,
                       ExportMarks& marks);
 
-    void pack_volumes(const std::vector<std::string>& sources);
+    /// `listed` are the sources as a listing of their directory has just found them, when they came from one.
+    void pack_volumes(const std::vector<std::string>& sources,
+                      const std::vector<host::DirectoryEntry>& listed = {});
     std::string directory_to_pack() const;
     /// Null unless the run packs its copies.
     std::unique_ptr<CopyPacking> begin_packing_copies();
-    std::unique_ptr<archive::VolumePacker> packer_for(const std::vector<std::string>& sources);
+    std::unique_ptr<archive::VolumePacker> packer_for(const std::vector<std::string>& sources,
+                                                      const std::vector<host::DirectoryEntry>& listed);
 
     bool fetch_diskettes();
     /// After a download that stopped short (`all_arrived` false), a set that lacks a volume is passed over.
