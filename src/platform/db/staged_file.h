@@ -16,8 +16,8 @@ namespace virmo::db {
 /// to the disk at any time, so there is no limit to additions. Otherwise it is an *overwrite* and waits in
 /// memory. Two overwrites either cover the same bytes or do not touch.
 ///
-/// The first bytes of a file just made may be held back: nobody sees them until the first additions are
-/// stored, which take them along in the same write.
+/// The first bytes of a file just made may be held back: they reach it in the same write as the first
+/// additions that are stored, or once someone takes the file as everyone else sees it.
 class StagedFile final : public host::File {
 public:
     using RunVisitor = std::function<void(std::uint64_t offset, std::string_view bytes)>;
@@ -31,7 +31,7 @@ public:
 
     /// The file as everyone else sees it, with what is held back.
     host::File& stored() {
-        store_held_back();
+        if (!held_.empty()) store_held_back();
         return *stored_;
     }
 
@@ -47,7 +47,7 @@ public:
     void for_each_run(const RunVisitor& visit) const;
 
     /// From now on the additions are told as they reach the file, each run where the one before ended, and
-    /// any write that would change bytes told of is an `Error`.
+    /// any write that would change bytes told of is an `Error`. Bytes held back are not additions.
     void report_final_bytes(FinalBytes told);
 
     void store_additions();
