@@ -14,6 +14,13 @@ namespace virmo::db {
 using host::Access;
 using host::LockMode;
 
+namespace {
+
+/// How much an opening reads at once from the start of a table: the header of most tables fits.
+constexpr std::uint64_t first_look = 4096;
+
+}  // namespace
+
 Table::Table(const Storage& storage, std::string path) : storage_(storage), path_(std::move(path)) {}
 
 Table::~Table() = default;
@@ -58,8 +65,28 @@ host::FileId Table::id() const {
 void Table::attach(std::unique_ptr<host::File> data, std::string held_back,
                    const std::vector<std::string>& names) {
     data_ = std::make_unique<StagedFile>(std::move(data));
-    if (!held_back.empty()) data_->hold_back(std::move(held_back));
-    header_ = TableHeader::read(*data_);
+    if (!held_back.empty()) {
+        data_->hold_back(std::move(held_back));
+        return take_header({}, names);
+    }
+    // One look at the start of the file, under the content lock, gives the header and the count, and when
+    // nothing follows the records it is the first catch-up too.
+    host::File& stored = data_->stored();
+    lock(lock_bytes::content, LockMode::shared);
+    Finally release([this] { unlock(lock_bytes::content); });
+    const std::uint64_t size = stored.size();
+    const std::string begins =
+        stored.read(0, std::clamp<std::uint64_t>(size, TableHeader::front_size, first_look));
+    take_header(begins, names);
+    front_.assign(begins, 0, TableHeader::front_size);
+    if (take_front(size)) {
+        release.dismiss();
+        current_ = true;
+    }
+}
+
+void Table::take_header(std::string_view begins, const std::vector<std::string>& names) {
+    header_ = TableHeader::read(*data_, begins);
     name_fields(names);
     for (std::size_t position = 0; position < schema_->size(); ++position) {
         if (header_.fields[position].step > 0) counting_fields_.push_back(position);
@@ -169,8 +196,13 @@ void Table::end_read() {
 bool Table::read_front() {
     front_.resize(TableHeader::front_size);
     data_->stored().read(0, front_);
+    return take_front(data_->stored().size());
+}
+
+/// The same for the front just read and the size of the file.
+bool Table::take_front(std::uint64_t file_size) {
     count_ = load_le<std::uint32_t>(&front_[TableHeader::count_offset]);
-    file_size_ = data_->stored().size();
+    file_size_ = file_size;
     if (file_size_ < end_of_records()) {
         fail(Errc::damaged_file, "{} is damaged: it is too short for its {} rows", data_->name(), count_);
     }

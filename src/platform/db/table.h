@@ -144,6 +144,8 @@ private:
     /// For a file that is still empty: `content` is what it holds, held back until rows are stored.
     void attach_new(std::unique_ptr<host::File> data, std::string content,
                     const std::vector<std::string>& names);
+    /// From `begins`, what was read of the start of the file, and the file where the header goes beyond.
+    void take_header(std::string_view begins, const std::vector<std::string>& names);
     void open_companions();
     void take_files_of(Table& successor);
     std::uint64_t offset_of(RecordNumber record) const {
@@ -176,6 +178,7 @@ private:
     void set_index_flag(bool set);
 
     bool read_front();
+    bool take_front(std::uint64_t file_size);
     void catch_up();
     void recover();
     void cut_after_records();

@@ -127,11 +127,14 @@ std::string field_at_fault(const Schema& schema, const Fields& stated,
 
 }  // namespace
 
-TableHeader TableHeader::read(host::File& file) {
+TableHeader TableHeader::read(host::File& file, std::string_view begins) {
     const auto not_a_table = [&](std::string_view why) {
         fail(Errc::not_a_table, "{} is not a table: {}", file.name(), why);
     };
-    const std::string front = file.read(0, front_size);
+    std::string read_now;
+    if (begins.size() < front_size) begins = read_now = file.read(0, front_size);
+    // Looked at only until `begins` may be read again, longer.
+    const std::string_view front = begins;
 
     TableHeader header;
     if (front[0] == version::older || front[0] == version::older_with_memos ||
@@ -144,9 +147,11 @@ TableHeader TableHeader::read(host::File& file) {
     header.code_page = &code_page_of(front[code_page_offset], file);
     header.has_index = (front[flags_offset] & index_flag) != 0;
     header.has_terminated_memos = front[0] == version::oldest_with_memos;
+    const std::size_t row_length = load_le<std::uint16_t>(&front[10]);
 
-    const std::string whole = file.read(0, std::max(header.size, front_size));
-    std::string_view rest = std::string_view(whole).substr(front_size);
+    const std::size_t whole = std::max(header.size, front_size);
+    if (begins.size() < whole) begins = read_now = file.read(0, whole);
+    std::string_view rest = begins.substr(front_size, whole - front_size);
     std::vector<std::uint32_t> offsets;
     for (; !rest.starts_with(end_of_fields); rest.remove_prefix(descriptor_size)) {
         if (rest.size() < descriptor_size) not_a_table("its list of fields has no end");
@@ -159,7 +164,6 @@ TableHeader TableHeader::read(host::File& file) {
         header.container_link = CodePage::windows().decode(until_nul(rest.substr(rest.size() - link_size)));
     }
 
-    const std::size_t row_length = load_le<std::uint16_t>(&front[10]);
     std::string misfit;
     try {
         const Schema schema(header.fields, *header.code_page, header.generation);

@@ -15,8 +15,9 @@ struct TableHeader {
     static constexpr std::size_t code_page_offset = 29;
     static constexpr char index_flag = 1;
 
-    /// Throws `not_a_table` or `damaged_file`.
-    static TableHeader read(host::File& file);
+    /// `begins` is what the file holds from its start, as much of it as was read: the file is read only
+    /// where the header goes beyond. Throws `not_a_table` or `damaged_file`.
+    static TableHeader read(host::File& file, std::string_view begins = {});
     /// The whole file of a table without rows.
     static std::string empty_table(const Schema& schema, std::string_view container_link, bool is_container,
                                    Date today);

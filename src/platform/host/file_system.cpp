@@ -210,10 +210,12 @@ public:
         ::close(descriptor_);
     }
 
+    /// An opening stays with its file, so its identity is asked for once.
     FileId id() override {
+        if (id_) return *id_;
         struct stat facts {};
         if (::fstat(descriptor_, &facts) != 0) fail_errno("reach", name(), Errc::read_failed);
-        return {facts.st_dev, facts.st_ino};
+        return *(id_ = FileId{facts.st_dev, facts.st_ino});
     }
 
     FileStatus status() override {
@@ -313,6 +315,7 @@ private:
     int descriptor_;
     std::shared_ptr<SyncThreads> threads_;
     std::future<void> flush_;
+    std::optional<FileId> id_;
 };
 
 /// Whether the kernel sees every change of what lies there: not so where other machines change it too, nor

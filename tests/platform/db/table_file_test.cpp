@@ -46,6 +46,26 @@ TEST_F(TableFile, EveryTypeAndNullComesBack) {
     }
 }
 
+// An opening reads the start of the file at once: a header may end within it or go far beyond it.
+TEST_F(TableFile, HeadersOfEveryLengthAreReadWhole) {
+    Container& books = session.create_container("UCTY");
+    for (const int width : {1, 300}) {
+        Fields fields;
+        for (int field = 0; field < width; ++field)
+            fields.push_back({fmt::format("pole{}", field), FieldType::character, 3});
+        const std::string name = fmt::format("siroka{}", width);
+        session.create_table(name, fields, books)->append({{fields.back().name, "end"}});
+    }
+    session.close_all();
+
+    for (const int width : {1, 300}) {
+        Cursor& table = colleague.open(fmt::format("siroka{}", width));
+        EXPECT_EQ(table.schema().size(), static_cast<std::size_t>(width));
+        EXPECT_THAT(lines_of(table, fmt::format("pole{}", width - 1)), ElementsAre("end"));
+        EXPECT_NE(table.container(), nullptr) << "the link to the container ends the header";
+    }
+}
+
 TEST_F(TableFile, ValuesAreFittedOrRefused) {
     const auto rows = session.make_cursor(parse_fields("c C(3), n N(5,2), i I"));
     rows->append({{"c", "čšžť"}, {"n", -1.005_d}, {"i", 2.5_d}});
@@ -235,6 +255,7 @@ TEST_F(TableFile, DamageIsAnErrorThatNamesTheFile) {
         {"ucty.dbf", [](std::string& file) { file.clear(); }},
         {"ucty.dbf", [](std::string& file) { file[0] = 'x'; }},
         {"ucty.dbf", [](std::string& file) { file.resize(file.size() - 5); }},
+        {"ucty.dbf", [](std::string& file) { file.resize(100); }},
         {"ucty.dbf", [](std::string& file) { file[7] = '\x7F'; }},
         {"ucty.dbf", [](std::string& file) { file[10] = 3; }},
         {"ucty.dbf", [](std::string& file) { file[32 + 11] = '?'; }},
