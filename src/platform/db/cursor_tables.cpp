@@ -149,7 +149,7 @@ std::int64_t Cursor::copy_rows(const Where& where, Table& target, const RowMappe
     const Record blank = target.blank();
     Record row = blank;
     std::int64_t total = 0;
-    for (Scan rows(*this, where); const Row* source = rows.next(); ++total) {
+    for (Scan rows(*this, where, {.to_the_end = true}); const Row* source = rows.next(); ++total) {
         if (!mapper.fills_whole_row()) row.load(0, blank.image());
         mapper.map(*source, row);
         row.set_deleted(source->deleted());

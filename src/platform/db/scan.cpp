@@ -54,6 +54,9 @@ Scan::Scan(const Cursor& cursor, const Where& where, const Route& route)
         walk_ = walk_records(after == 0 ? table_.count() : after - 1, 1, -1);
     } else {
         walk_ = walk_records(after + 1, table_.count(), 1);
+        // The first batch is read while the table is looked at anyway.
+        large_blocks_ = route.to_the_end;
+        if (large_blocks_) read_block(after + 1, largest_block / row_.image().size());
     }
 }
 
@@ -130,17 +133,28 @@ bool Scan::load(RecordNumber record) {
             fail(Errc::invalid_argument, "{} was reorganised while it was being read",
                  table_.schema().source());
         }
-        // Reading ahead pays only while the walk goes straight on and nothing is written.
+        // Reading ahead pays only while the walk goes straight on and nothing is written, or all the way
+        // for a pass that goes on to the end anyway.
         const bool straight_on = fresh && record == block_first_ + block_rows_;
-        table_.read(record, straight_on ? std::min<std::size_t>(block_rows_ * 4, largest_block / length) : 1,
-                    block_);
-        block_first_ = record;
-        block_rows_ = static_cast<RecordNumber>(block_.size() / length);
-        block_revision_ = table_.revision();
+        const std::size_t largest = largest_block / length;
+        std::size_t rows = 1;
+        if (large_blocks_) {
+            rows = largest;
+        } else if (straight_on) {
+            rows = std::min<std::size_t>(block_rows_ * 4, largest);
+        }
+        read_block(record, rows);
         if (block_rows_ == 0) return false;
     }
     row_.load(record, {block_.data() + (record - block_first_) * length, length});
     return true;
+}
+
+void Scan::read_block(RecordNumber first, std::size_t rows) {
+    table_.read(first, rows, block_);
+    block_first_ = first;
+    block_rows_ = static_cast<RecordNumber>(block_.size() / row_.image().size());
+    block_revision_ = table_.revision();
 }
 
 }  // namespace virmo::db

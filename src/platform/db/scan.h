@@ -15,6 +15,8 @@ public:
         bool from_current = false;
         /// A tag to follow by rising keys in place of the cursor's order.
         std::string tag;
+        /// Goes on to the end: the rows in record order are read in large batches from the first on.
+        bool to_the_end = false;
     };
 
     Scan(const Cursor& cursor, const Where& where, const Route& route);
@@ -32,6 +34,7 @@ private:
     const Record* next_stored();
     const Record* next_appended();
     bool load(RecordNumber record);
+    void read_block(RecordNumber first, std::size_t rows);
 
     const Cursor& cursor_;
     Table& table_;
@@ -49,6 +52,8 @@ private:
     RecordNumber block_first_ = 0;
     RecordNumber block_rows_ = 0;
     std::uint64_t block_revision_ = 0;
+    /// Whether the first block is as large as any, not a single row.
+    bool large_blocks_ = false;
 };
 
 }  // namespace virmo::db

@@ -74,6 +74,25 @@ TEST_F(CopiesTest, AnObserverIsToldOnlyOfBytesThatStayAsTheyAre) {
     EXPECT_EQ(lines_of(*session.open_private("kopie\\velka")), lines_of(*session.open_private("velka")));
 }
 
+TEST_F(CopiesTest, ACopyHasWhatAColleagueAddedOrChangedSinceTheTableWasOpened) {
+    {
+        const auto table = session.create_table("zoznam", parse_fields("kod C(4), poznamka M"));
+        for (const char* code : {"A", "B", "C"}) table->append({{"kod", code}, {"poznamka", code}});
+    }
+    Cursor& ours = session.open("zoznam");
+    Cursor& theirs = colleague.open("zoznam");
+    theirs.set({{"kod", "A2"}, {"poznamka", "zmenená"}});
+    theirs.append({{"kod", "D"}});
+    here.files.make_directory("kopie");
+
+    Copies copies;
+    copies.add(ours, "kopie\\zoznam.dbf");
+    copies.sync();
+
+    EXPECT_THAT(lines_of(*session.open_private("kopie\\zoznam")),
+                ElementsAre("A2|zmenená", "B|B", "C|C", "D|"));
+}
+
 /// A staged file over "head" that notes the bytes it tells to be final, with "rows" added and stored.
 struct ToldFile {
     ToldFile() {
