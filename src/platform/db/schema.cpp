@@ -201,6 +201,12 @@ void Schema::lay_out() {
 }
 
 void Schema::shorten_names() {
+    // As in every table file, where the names are short already.
+    if (std::ranges::all_of(fields_,
+                            [](const Field& field) { return field.name.size() <= short_name_length; })) {
+        for (const Field& field : fields_) short_names_.push_back(field.name);
+        return;
+    }
     std::set<std::string> taken;
     for (const Field& field : fields_) {
         if (text::length(field.name) <= short_name_length) taken.insert(field.name);

@@ -143,10 +143,17 @@ RecordNumber Table::rows_kept_since(std::size_t edition) const {
 }
 
 void Table::name_fields(const std::vector<std::string>& names) {
-    Fields fields = header_.fields;
-    for (std::size_t i = 0; i < names.size(); ++i) fields[i].name = names[i];
-    auto named = std::make_shared<const Schema>(std::move(fields), *header_.code_page, header_.generation,
-                                                data_->name());
+    std::shared_ptr<const Schema> named = header_.schema;
+    if (!names.empty()) {
+        // Most tables are named as they were before, and their layout stays.
+        if (schema_ &&
+            std::ranges::equal(names, schema_->fields(), std::ranges::equal_to(), {}, &Field::name))
+            return;
+        Fields fields = header_.fields;
+        for (std::size_t i = 0; i < names.size(); ++i) fields[i].name = names[i];
+        named = std::make_shared<const Schema>(std::move(fields), *header_.code_page, header_.generation,
+                                               data_->name());
+    }
     if (schema_ && schema_->fields() == named->fields()) return;
     schema_ = std::move(named);
     indexes_.reset();

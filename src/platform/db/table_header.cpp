@@ -166,9 +166,10 @@ TableHeader TableHeader::read(host::File& file, std::string_view begins) {
 
     std::string misfit;
     try {
-        const Schema schema(header.fields, *header.code_page, header.generation);
-        if (schema.record_length() != row_length)
-            misfit = field_at_fault(schema, header.fields, offsets, row_length);
+        header.schema =
+            std::make_shared<const Schema>(header.fields, *header.code_page, header.generation, file.name());
+        if (header.schema->record_length() != row_length)
+            misfit = field_at_fault(*header.schema, header.fields, offsets, row_length);
     } catch (const Error& error) {
         not_a_table(error.what());
     }

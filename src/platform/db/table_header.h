@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/db/schema.h"
 #include "platform/host/file.h"
 
@@ -30,6 +32,8 @@ struct TableHeader {
     static std::string link_bytes(std::string_view container_link);
 
     Fields fields;  ///< with their short names
+    /// The same fields laid out, as the file calls them.
+    std::shared_ptr<const Schema> schema;
     const CodePage* code_page = nullptr;
     Generation generation = Generation::current;
     std::uint64_t size = 0;
