@@ -180,6 +180,7 @@ RowMapper::RowMapper(const Schema& source, const Schema& target, LongText long_t
                      const std::map<std::string, std::string>& old_names)
     : same_layout_(source.size() == target.size() && source.generation() == target.generation()),
       long_text_(long_text) {
+    pairs_.reserve(target.size());
     for (std::size_t to = 0; to < target.size(); ++to) {
         const Field& field = target.fields()[to];
         const auto renamed = old_names.find(field.name);

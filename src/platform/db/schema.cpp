@@ -176,6 +176,7 @@ Schema::Schema(Fields fields, const CodePage& code_page, Generation generation, 
 }
 
 void Schema::lay_out() {
+    places_.reserve(size());
     blank_record_ = " ";
     int bits = 0;
     for (const Field& field : fields_) {
@@ -201,6 +202,7 @@ void Schema::lay_out() {
 }
 
 void Schema::shorten_names() {
+    short_names_.reserve(size());
     // As in every table file, where the names are short already.
     if (std::ranges::all_of(fields_,
                             [](const Field& field) { return field.name.size() <= short_name_length; })) {

@@ -153,6 +153,8 @@ TableHeader TableHeader::read(host::File& file, std::string_view begins) {
     if (begins.size() < whole) begins = read_now = file.read(0, whole);
     std::string_view rest = begins.substr(front_size, whole - front_size);
     std::vector<std::uint32_t> offsets;
+    header.fields.reserve(rest.size() / descriptor_size);
+    offsets.reserve(rest.size() / descriptor_size);
     for (; !rest.starts_with(end_of_fields); rest.remove_prefix(descriptor_size)) {
         if (rest.size() < descriptor_size) not_a_table("its list of fields has no end");
         if (rest[11] != null_flags_type) {
