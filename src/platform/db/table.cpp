@@ -18,6 +18,8 @@ namespace {
 
 /// How much an opening reads at once from the start of a table: the header of most tables fits.
 constexpr std::uint64_t first_look = 4096;
+/// A table file up to this size is read whole whenever its front is, and its records come from there.
+constexpr std::uint64_t small_file = 16 << 10;
 
 }  // namespace
 
@@ -71,14 +73,10 @@ void Table::attach(std::unique_ptr<host::File> data, std::string held_back,
     }
     // One look at the start of the file, under the content lock, gives the header and the count, and when
     // nothing follows the records it is the first catch-up too.
-    host::File& stored = data_->stored();
     lock(lock_bytes::content, LockMode::shared);
     Finally release([this] { unlock(lock_bytes::content); });
-    const std::uint64_t size = stored.size();
-    const std::string begins =
-        stored.read(0, std::clamp<std::uint64_t>(size, TableHeader::front_size, first_look));
-    take_header(begins, names);
-    front_.assign(begins, 0, TableHeader::front_size);
+    const std::uint64_t size = read_start(first_look);
+    take_header(start_, names);
     if (take_front(size)) {
         release.dismiss();
         current_ = true;
@@ -201,12 +199,27 @@ void Table::end_read() {
 
 /// False when something follows the records.
 bool Table::read_front() {
-    front_.resize(TableHeader::front_size);
-    data_->stored().read(0, front_);
-    return take_front(data_->stored().size());
+    return take_front(read_start(TableHeader::front_size));
 }
 
-/// The same for the front just read and the size of the file.
+/// Reads at least the front and up to `length` bytes from the start of the file, all of a small one. Gives
+/// the size of the file.
+std::uint64_t Table::read_start(std::uint64_t length) {
+    host::File& stored = data_->stored();
+    std::uint64_t size = stored.size();
+    start_.resize(std::max(size <= small_file ? size : std::min(size, length), TableHeader::front_size));
+    // A writer may cut off what follows the records meanwhile; a file without a whole front is damaged.
+    if (const std::size_t got = stored.read_some(0, start_); got < start_.size()) {
+        if (got < TableHeader::front_size) stored.read(0, std::span(start_).first(TableHeader::front_size));
+        start_.resize(std::max(got, TableHeader::front_size));
+        size = start_.size();
+    }
+    start_revision_ = revision_;
+    front_.assign(start_, 0, TableHeader::front_size);
+    return size;
+}
+
+/// The same as `read_front` for the start just read and the size of the file.
 bool Table::take_front(std::uint64_t file_size) {
     count_ = load_le<std::uint32_t>(&front_[TableHeader::count_offset]);
     file_size_ = file_size;
@@ -225,7 +238,15 @@ void Table::read(RecordNumber first, std::size_t count, std::string& images) {
     const Reading reading(*this);
     count = first < 1 || first > count_ ? 0 : std::min<std::size_t>(count, count_ - first + 1);
     images.resize(count * schema_->record_length());
-    if (count > 0) data_->read(offset_of(first), images);
+    if (count == 0) return;
+    // What the latest catch-up read is still the file's while nothing is or was changed through this object:
+    // a change from elsewhere comes only once the reading has ended.
+    const std::uint64_t offset = offset_of(first);
+    if (scopes_.empty() && start_revision_ == revision_ && offset + images.size() <= start_.size()) {
+        start_.copy(images.data(), images.size(), offset);
+    } else {
+        data_->read(offset, images);
+    }
 }
 
 Record Table::fetch(RecordNumber record) {

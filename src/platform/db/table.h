@@ -178,6 +178,7 @@ private:
     void set_index_flag(bool set);
 
     bool read_front();
+    std::uint64_t read_start(std::uint64_t length);
     bool take_front(std::uint64_t file_size);
     void catch_up();
     void recover();
@@ -213,6 +214,9 @@ private:
     std::vector<std::size_t> counting_fields_;
 
     std::string front_;
+    /// The bytes from the start of the file that the latest look at its front took, and the revision then.
+    std::string start_;
+    std::uint64_t start_revision_ = 0;
     RecordNumber count_ = 0;
     std::uint64_t file_size_ = 0;
     std::uint64_t revision_ = 0;
