@@ -10,6 +10,9 @@ namespace virmo::db {
 namespace {
 
 constexpr std::size_t largest_block = 1 << 17;
+/// For a pass to the end, where each block costs a look at the table besides its read: larger blocks make
+/// fewer looks, and a colleague's commit still waits for no more than the read of one block.
+constexpr std::size_t largest_block_to_the_end = 1 << 20;
 
 }  // namespace
 
@@ -56,7 +59,7 @@ Scan::Scan(const Cursor& cursor, const Where& where, const Route& route)
         walk_ = walk_records(after + 1, table_.count(), 1);
         // The first batch is read while the table is looked at anyway.
         large_blocks_ = route.to_the_end;
-        if (large_blocks_) read_block(after + 1, largest_block / row_.image().size());
+        if (large_blocks_) read_block(after + 1, largest_block_to_the_end / row_.image().size());
     }
 }
 
@@ -136,12 +139,11 @@ bool Scan::load(RecordNumber record) {
         // Reading ahead pays only while the walk goes straight on and nothing is written, or all the way
         // for a pass that goes on to the end anyway.
         const bool straight_on = fresh && record == block_first_ + block_rows_;
-        const std::size_t largest = largest_block / length;
         std::size_t rows = 1;
         if (large_blocks_) {
-            rows = largest;
+            rows = largest_block_to_the_end / length;
         } else if (straight_on) {
-            rows = std::min<std::size_t>(block_rows_ * 4, largest);
+            rows = std::min<std::size_t>(block_rows_ * 4, largest_block / length);
         }
         read_block(record, rows);
         if (block_rows_ == 0) return false;

@@ -52,7 +52,7 @@ private:
     RecordNumber block_first_ = 0;
     RecordNumber block_rows_ = 0;
     std::uint64_t block_revision_ = 0;
-    /// Whether the first block is as large as any, not a single row.
+    /// Whether every block is as large as a pass to the end reads, the first too.
     bool large_blocks_ = false;
 };
 
