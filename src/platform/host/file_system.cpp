@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <pthread.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -27,14 +29,33 @@
 
 namespace virmo::host {
 
+namespace {
+
+/// How many copies made by `fork` lie between the first process and this one. It belongs to the process, not
+/// to a workstation: each child counts one more as `fork` returns in it.
+std::atomic<std::uint64_t> forks_before{0};
+
+/// Whether a child's count is kept; without it each question asks the system which process this is.
+bool counts_forks() {
+    static const bool counts =
+        ::pthread_atfork(nullptr, nullptr, [] { forks_before.fetch_add(1, std::memory_order_relaxed); }) == 0;
+    return counts;
+}
+
+}  // namespace
+
 /// Whether this is the process that made something: a copy made by `fork` has none of its threads, and shares
 /// its queues of the kernel's, which only one of them may read.
 class MadeHere {
 public:
-    bool is_here() const { return ::getpid() == maker_; }
+    bool is_here() const {
+        return counts_ ? forks_before.load(std::memory_order_relaxed) == maker_ : ::getpid() == pid_;
+    }
 
 private:
-    pid_t maker_ = ::getpid();
+    bool counts_ = counts_forks();
+    std::uint64_t maker_ = forks_before.load(std::memory_order_relaxed);
+    pid_t pid_ = ::getpid();
 };
 
 /// Threads that stay for the next sync once they are done with one: a sync often costs less than starting a
@@ -210,12 +231,16 @@ public:
         ::close(descriptor_);
     }
 
-    /// An opening stays with its file, so its identity is asked for once.
+    /// An open file stays the one file, so it is asked once.
     FileId id() override {
-        if (id_) return *id_;
-        struct stat facts {};
-        if (::fstat(descriptor_, &facts) != 0) fail_errno("reach", name(), Errc::read_failed);
-        return *(id_ = FileId{facts.st_dev, facts.st_ino});
+        if (!id_known_.load(std::memory_order_acquire)) {
+            struct stat facts {};
+            if (::fstat(descriptor_, &facts) != 0) fail_errno("reach", name(), Errc::read_failed);
+            device_ = facts.st_dev;
+            inode_ = facts.st_ino;
+            id_known_.store(true, std::memory_order_release);
+        }
+        return {device_, inode_};
     }
 
     FileStatus status() override {
@@ -315,7 +340,10 @@ private:
     int descriptor_;
     std::shared_ptr<SyncThreads> threads_;
     std::future<void> flush_;
-    std::optional<FileId> id_;
+    // Threads that ask at once each find the same.
+    std::atomic<bool> id_known_ = false;
+    std::atomic<std::uint64_t> device_ = 0;
+    std::atomic<std::uint64_t> inode_ = 0;
 };
 
 /// Whether the kernel sees every change of what lies there: not so where other machines change it too, nor
@@ -364,10 +392,14 @@ public:
                 offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
                 events.push_back({event->wd, kind_of(event->mask), event->len > 0 ? event->name : ""});
             }
+            // A read takes every event that fits: with room left for the largest, the queue was empty.
+            if (sizeof buffer - count >= largest_event) return events;
         }
     }
 
 private:
+    static constexpr std::size_t largest_event = sizeof(inotify_event) + NAME_MAX + 1;
+
     static Event::Kind kind_of(std::uint32_t mask) {
         if ((mask & (IN_CREATE | IN_MOVED_TO)) != 0) return Event::Kind::added;
         if ((mask & (IN_DELETE | IN_MOVED_FROM)) != 0) return Event::Kind::removed;
