@@ -83,8 +83,10 @@ std::optional<std::string> Files::root_of(char drive) const {
 
 std::optional<Files::Reached> Files::reach(std::string_view path) const {
     const std::string whole = full(path);
+    if (whole.find('\0') != std::string::npos) return std::nullopt;
+    if (std::optional<Reached> reached = reach_in_directory(whole)) return reached;
     std::optional<std::string> place = root_of(whole[0]);
-    if (!place || whole.find('\0') != std::string::npos) return std::nullopt;
+    if (!place) return std::nullopt;
 
     std::string exact = *place + text::replace_all(whole.substr(2), "\\", "/");
     if (std::optional<FileStatus> facts = system_.status(exact)) return Reached{exact, true, facts};
@@ -101,6 +103,43 @@ std::optional<Files::Reached> Files::reach(std::string_view path) const {
     }
     for (const std::string& name : text::split(whole.substr(3), "\\")) place = entry_path(*place, name);
     return Reached{std::move(*place)};
+}
+
+std::optional<Files::Reached> Files::reach_in_directory(const std::string& whole) const {
+    const std::size_t last = whole.rfind('\\');
+    if (last + 1 >= whole.size()) return std::nullopt;
+    // Anything reached through the drive's entry shows that the entry leads to a directory, which is what
+    // makes it the drive's root; so the entry needs no look of its own.
+    const std::string directory = drives_directory_ + '/' +
+                                  static_cast<char>(text::lower(static_cast<char32_t>(whole[0]))) +
+                                  text::replace_all(std::string_view(whole).substr(2, last - 2), "\\", "/");
+    const std::string name = whole.substr(last + 1);
+    std::string exact = directory + '/' + name;
+    // The suite writes many names in lower case that the disk has in capitals: where the directory's listing
+    // tells, such a name is not looked for in its own spelling first.
+    const bool is_listed_first = name == text::lower(name) && listings_.is_kept(directory);
+    if (!is_listed_first) {
+        if (std::optional<FileStatus> found = system_.status(exact)) return Reached{exact, true, found};
+    }
+    const std::optional<FileStatus> facts = directory_status(directory);
+    if (!facts) return std::nullopt;
+
+    const std::optional<Listings::Answer> listed = listings_.answer_if_kept(directory, *facts, name);
+    if (!listed) {
+        if (is_listed_first) {
+            if (std::optional<FileStatus> found = system_.status(exact)) return Reached{exact, true, found};
+        }
+        std::string entry = in_directory(directory, *facts, name);
+        const bool is_missing = entry == exact;
+        return Reached{std::move(entry), is_missing, std::nullopt};
+    }
+    // The listing is up to date, so a name that it does not hold needs no look.
+    if (!listed->spelling) return Reached{std::move(exact), true, std::nullopt};
+    std::string entry = directory + '/' + *listed->spelling;
+    if (std::optional<FileStatus> found = system_.status(entry))
+        return Reached{std::move(entry), true, found};
+    // Gone since, or a link that leads nowhere: the long way tells.
+    return std::nullopt;
 }
 
 std::optional<std::string> Files::try_native(std::string_view path) const {
@@ -159,13 +198,31 @@ void Files::change_directory(std::string_view path) {
 }
 
 std::optional<std::string> Files::find(std::string_view path) const {
-    if (is_file(path)) return full(path);
+    std::optional<Place> found = find_place(path);
+    return found ? std::optional(std::move(found->path)) : std::nullopt;
+}
+
+std::optional<Place> Files::find_place(std::string_view path) const {
+    const auto file_at = [this](std::string_view candidate) -> std::optional<Place> {
+        std::optional<Reached> reached = reach(candidate);
+        if (!reached) return std::nullopt;
+        std::optional<FileStatus> facts = status_at(*reached);
+        if (!facts || facts->is_directory) return std::nullopt;
+        return Place{full(candidate), std::move(reached->path), facts};
+    };
+    if (std::optional<Place> found = file_at(path)) return found;
     if (has_drive(path) || path.starts_with('\\') || path.starts_with('/')) return std::nullopt;
     for (const std::string& directory : search_path) {
-        const std::string candidate = path::join(directory, path);
-        if (is_file(candidate)) return full(candidate);
+        if (std::optional<Place> found = file_at(path::join(directory, path))) return found;
     }
     return std::nullopt;
+}
+
+Place Files::place(std::string_view path) const {
+    std::optional<Reached> reached = reach(path);
+    if (!reached) fail(Errc::invalid_path, "Cannot reach {}: there is no such drive", full(path));
+    std::optional<FileStatus> facts = status_at(*reached);
+    return {std::string(path), std::move(reached->path), std::move(facts)};
 }
 
 std::optional<FileStatus> Files::status(std::string_view path) const {
@@ -196,12 +253,13 @@ bool Files::same_place(std::string_view first, std::string_view second) const {
 std::vector<DirectoryEntry> Files::list(std::string_view directory, std::string_view pattern,
                                         bool directories) const {
     std::vector<DirectoryEntry> entries;
-    const std::optional<std::string> place = try_native(directory);
-    if (!place) return entries;
+    const std::optional<Reached> place = reach(directory);
+    const std::optional<FileStatus> status = place ? status_at(*place) : std::nullopt;
+    if (!status || !status->is_directory) return entries;
 
-    for (const std::string& name : listings_.names(*place, fixed_start(pattern))) {
+    for (const std::string& name : listings_.names(place->path, *status, fixed_start(pattern))) {
         if (name.starts_with('.') || !path::matches(name, pattern)) continue;
-        const std::optional<FileStatus> facts = system_.status(*place + '/' + name);
+        const std::optional<FileStatus> facts = system_.status(place->path + '/' + name);
         if (facts && facts->is_directory == directories)
             entries.push_back({*facts, name, path::join(directory, name)});
     }
@@ -224,6 +282,10 @@ std::uint64_t Files::free_space(std::string_view path) const {
 
 std::unique_ptr<File> Files::open(std::string_view path, Access access) const {
     return system_.open(native(path), access, full(path));
+}
+
+std::unique_ptr<File> Files::open(const Place& place, Access access) const {
+    return system_.open(place.native, access, full(place.path));
 }
 
 std::string Files::read(std::string_view path) const {

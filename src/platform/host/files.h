@@ -11,6 +11,14 @@ struct DirectoryEntry : FileStatus {
     std::string path;  ///< the directory as it was given, and the name
 };
 
+/// Where a path led on the machine when it was looked up, and what was there then: for a caller that goes on
+/// to open it, so that it is not looked up again on the way.
+struct Place {
+    std::string path;                  ///< the suite's path, as the caller gave it
+    std::string native;                ///< the machine's own path that it led to
+    std::optional<FileStatus> status;  ///< nothing when nothing was there
+};
+
 /// The files as one workstation sees them: by the suite's paths, with its own current directory and search
 /// path.
 ///
@@ -48,6 +56,10 @@ public:
     std::vector<std::string> search_path;
     /// The full path of a file, looked for in the current directory and then along the search path.
     std::optional<std::string> find(std::string_view path) const;
+    /// The same with where the file lies; its `path` is what `find` returns.
+    std::optional<Place> find_place(std::string_view path) const;
+    /// Throws `invalid_path` for a drive that does not exist.
+    Place place(std::string_view path) const;
 
     // What is there.
 
@@ -66,6 +78,8 @@ public:
     // Reading and writing.
 
     std::unique_ptr<File> open(std::string_view path, Access access = Access::read) const;
+    /// What lies at the place now, which need not be what was there when it was looked up.
+    std::unique_ptr<File> open(const Place& place, Access access) const;
     std::string read(std::string_view path) const;
     // The next two are durable, and leave the old file or the new one whatever happens.
     void write(std::string_view path, std::string_view bytes) const;
@@ -96,6 +110,9 @@ private:
     std::optional<std::string> root_of(char drive) const;
     /// Nothing for a drive that does not exist.
     std::optional<Reached> reach(std::string_view path) const;
+    /// The same for a full path whose directory is spelled as on the disk and lies on the drive's entry in
+    /// the drives directory; nothing when that is not so.
+    std::optional<Reached> reach_in_directory(const std::string& whole) const;
     std::optional<std::string> try_native(std::string_view path) const;
     std::optional<FileStatus> status_at(const Reached& place) const;
     /// The machine's own path of a file or directory that is there; nothing when there is none.

@@ -51,16 +51,43 @@ std::optional<std::string> Listings::spelling(const std::string& directory, cons
     return first;
 }
 
-std::vector<std::string> Listings::names(const std::string& directory, std::string_view start) {
-    const std::string way = way_to(directory);
-    const std::optional<FileStatus> status = system_.status(way);
-    if (!status || !status->is_directory) return {};
+bool Listings::is_kept(const std::string& directory) {
+    const std::scoped_lock lock(mutex_);
+    return kept_.contains(way_to(directory));
+}
 
+std::optional<Listings::Answer> Listings::answer_if_kept(const std::string& directory,
+                                                         const FileStatus& status, std::string_view name) {
+    const std::string lower = text::lower(name);
+    const std::scoped_lock lock(mutex_);
+    const Entries* entries = kept_already(way_to(directory), status.id);
+    if (entries == nullptr) return std::nullopt;
+    Answer answer;
+    visit_from(*entries, lower, true, [&](const std::string& each) {
+        if (each == name) {
+            answer.spelling = each;
+            return false;
+        }
+        if (!answer.spelling && text::equal_ignoring_case(each, name)) answer.spelling = each;
+        return true;
+    });
+    return answer;
+}
+
+std::vector<std::string> Listings::names(const std::string& directory, std::string_view start) {
+    const std::optional<FileStatus> status = system_.status(way_to(directory));
+    if (!status || !status->is_directory) return {};
+    return names(directory, *status, start);
+}
+
+std::vector<std::string> Listings::names(const std::string& directory, const FileStatus& status,
+                                         std::string_view start) {
+    const std::string way = way_to(directory);
     const std::string lower = text::lower(start);
     std::vector<std::string> names;
     {
         const std::scoped_lock lock(mutex_);
-        if (const Entries* entries = kept(way, status->id)) {
+        if (const Entries* entries = kept(way, status.id)) {
             visit_from(*entries, lower, false, [&](const std::string& each) {
                 names.push_back(each);
                 return true;
@@ -74,15 +101,20 @@ std::vector<std::string> Listings::names(const std::string& directory, std::stri
     return names;
 }
 
-const Listings::Entries* Listings::kept(const std::string& directory, FileId id) {
+const Listings::Entries* Listings::kept_already(const std::string& directory, FileId id) {
     take_changes();
-    if (const auto found = kept_.find(directory); found != kept_.end()) {
-        if (found->second.id == id) {
-            found->second.used = ++uses_;
-            return &found->second.entries;
-        }
+    const auto found = kept_.find(directory);
+    if (found == kept_.end()) return nullptr;
+    if (found->second.id != id) {
         forget(found);
+        return nullptr;
     }
+    found->second.used = ++uses_;
+    return &found->second.entries;
+}
+
+const Listings::Entries* Listings::kept(const std::string& directory, FileId id) {
+    if (const Entries* entries = kept_already(directory, id)) return entries;
 
     if (!watch_made_) {
         watch_made_ = true;

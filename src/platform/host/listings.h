@@ -31,9 +31,24 @@ public:
     /// status is one that the caller has just taken of the directory.
     std::optional<std::string> spelling(const std::string& directory, const FileStatus& status,
                                         std::string_view name);
+    /// What a kept listing tells of a name.
+    struct Answer {
+        /// The name as given when the directory holds it so, or else as `spelling` finds it; nothing when the
+        /// directory holds it in no case.
+        std::optional<std::string> spelling;
+    };
+    /// Whether a listing of the directory is kept, which it may no longer be by the time it is asked.
+    bool is_kept(const std::string& directory);
+    /// The same from a listing that is kept already; nothing when there is none, and then the directory is
+    /// not read. The status is one that the caller has just taken of the directory.
+    std::optional<Answer> answer_if_kept(const std::string& directory, const FileStatus& status,
+                                         std::string_view name);
     /// The entries whose names begin with `start` in any case, in no order; none when there is no such
     /// directory.
     std::vector<std::string> names(const std::string& directory, std::string_view start = {});
+    /// The same with a status that the caller has just taken of the directory.
+    std::vector<std::string> names(const std::string& directory, const FileStatus& status,
+                                   std::string_view start);
 
 private:
     /// The lower case of each name, with the name; those of one lower case in byte order.
@@ -47,6 +62,8 @@ private:
 
     /// The kept listing of the directory, brought up to date; null when it cannot be kept. Under the mutex.
     const Entries* kept(const std::string& directory, FileId id);
+    /// The same, null when none is kept now.
+    const Entries* kept_already(const std::string& directory, FileId id);
     void take_changes();
     void forget(std::unordered_map<std::string, Listing>::iterator listing);
     void unwatch_unless_kept(int watch);
