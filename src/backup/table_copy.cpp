@@ -45,8 +45,8 @@ db::Cursor* open_live_table(runtime::Runtime& runtime, const std::string& alias)
     if (open != nullptr && open->kind() != db::CursorKind::server) return open;
     if (db::Cursor* fetched = frame::fetch_from_server(runtime, alias)) return fetched;
 
-    const std::optional<std::string> path = runtime.files.find(text::lower(alias) + ".dbf");
-    return path ? &session.open(*path, db::Sharing::shared, alias) : nullptr;
+    const std::optional<host::Place> table = runtime.files.find_place(text::lower(alias) + ".dbf");
+    return table ? &session.open(*table, db::Sharing::shared, alias) : nullptr;
 }
 
 /// Empty when every row is copied.

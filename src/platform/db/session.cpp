@@ -57,11 +57,11 @@ Session::~Session() {
     attempt([this] { close_all(); });
 }
 
-std::optional<std::string> Session::locate(std::string_view name) const {
+std::optional<host::Place> Session::locate(std::string_view name) const {
     if (current_container_ != nullptr && text::is_identifier(name)) {
-        if (const auto entry = current_container_->table(name)) return entry->path;
+        if (const auto entry = current_container_->table(name)) return storage.files.place(entry->path);
     }
-    return storage.files.find(path::with_default_extension(name, "dbf"));
+    return storage.files.find_place(path::with_default_extension(name, "dbf"));
 }
 
 std::string Session::new_table_path(std::string_view name) const {
@@ -73,13 +73,13 @@ std::string Session::new_table_path(std::string_view name) const {
 
 bool Session::can_find(std::string_view name) const {
     name = text::trim_view(name);
-    const std::optional<std::string> file = locate(name);
-    return (file && storage.files.is_file(*file)) ||
+    const std::optional<host::Place> file = locate(name);
+    return (file && file->status && !file->status->is_directory) ||
            (current_container_ != nullptr && current_container_->view(name));
 }
 
-std::shared_ptr<Table> Session::shared_table(const std::string& file, Sharing sharing) {
-    const std::optional<host::FileStatus> status = storage.files.status(file);
+std::shared_ptr<Table> Session::shared_table(const host::Place& file, Sharing sharing) {
+    const std::optional<host::FileStatus>& status = file.status;
     std::shared_ptr<Table> table;
     if (const auto known = status ? tables_.find(status->id) : tables_.end(); known != tables_.end()) {
         table = known->second.lock();
@@ -90,7 +90,7 @@ std::shared_ptr<Table> Session::shared_table(const std::string& file, Sharing sh
         }
     }
     if (!table) {
-        table = Table::open(storage, file, sharing, status);
+        table = Table::open(storage, file, sharing);
         note_files_of(table);
     } else if (sharing == Sharing::exclusive) {
         table->make_exclusive();
@@ -109,7 +109,7 @@ void Session::note_files_of(const std::shared_ptr<Table>& table) {
 }
 
 std::shared_ptr<Container> Session::shared_container(const std::string& file, Sharing sharing) {
-    const std::shared_ptr<Table> catalogue = shared_table(file, sharing);
+    const std::shared_ptr<Table> catalogue = shared_table(storage.files.place(file), sharing);
     auto container =
         living<Container>(containers_, [&](Container& each) { return each.catalogue_ == catalogue; });
     if (!container) {
@@ -142,10 +142,13 @@ std::unique_ptr<Cursor> Session::open_private(std::string_view name, Sharing sha
             return open_view(*this, *statement);
         }
     }
-    const std::optional<std::string> file = locate(name);
+    const std::optional<host::Place> file = locate(name);
     if (!file) fail(Errc::file_not_found, "File {} does not exist", new_table_path(name));
+    return open_table(*file, sharing);
+}
 
-    std::shared_ptr<Table> table = shared_table(*file, sharing);
+std::unique_ptr<Cursor> Session::open_table(const host::Place& file, Sharing sharing) {
+    std::shared_ptr<Table> table = shared_table(file, sharing);
     std::shared_ptr<Container> container = container_of(*table);
     auto cursor = std::make_unique<Cursor>(*this, std::move(table), std::move(container));
     cursor->top();
@@ -156,6 +159,12 @@ Cursor& Session::open(std::string_view name, Sharing sharing, std::string_view a
     const std::string chosen = alias.empty() ? path::stem(text::trim_view(name)) : std::string(alias);
     if (find(chosen) != nullptr) fail(Errc::alias_in_use, "Alias {} is already in use", chosen);
     return adopt(chosen, open_private(name, sharing));
+}
+
+Cursor& Session::open(const host::Place& table, Sharing sharing, std::string_view alias) {
+    const std::string chosen = alias.empty() ? path::stem(table.path) : std::string(alias);
+    if (find(chosen) != nullptr) fail(Errc::alias_in_use, "Alias {} is already in use", chosen);
+    return adopt(chosen, open_table(table, sharing));
 }
 
 Cursor& Session::use(std::string_view name) {

@@ -42,6 +42,8 @@ public:
 
     /// Throws `file_not_found`, `access_denied` when use elsewhere forbids it, or `alias_in_use`.
     Cursor& open(std::string_view name, Sharing sharing = Sharing::shared, std::string_view alias = {});
+    /// The same for a table file that the caller has just found (`Files::find_place`).
+    Cursor& open(const host::Place& table, Sharing sharing, std::string_view alias = {});
     /// The open alias of that name, or else the table, opened shared.
     Cursor& use(std::string_view name);
     /// An empty in-memory cursor, in place of whatever had the alias.
@@ -118,9 +120,11 @@ private:
     friend class Integrity;
     friend class Transaction;
 
-    std::optional<std::string> locate(std::string_view name) const;
+    /// The table file that `open` takes: when listed by the current container, also one that is missing.
+    std::optional<host::Place> locate(std::string_view name) const;
     std::string new_table_path(std::string_view path) const;
-    std::shared_ptr<Table> shared_table(const std::string& path, Sharing sharing);
+    std::unique_ptr<Cursor> open_table(const host::Place& file, Sharing sharing);
+    std::shared_ptr<Table> shared_table(const host::Place& file, Sharing sharing);
     /// Once a table is opened, and again once it is rebuilt.
     void note_files_of(const std::shared_ptr<Table>& table);
     std::shared_ptr<Container> shared_container(const std::string& path, Sharing sharing);

@@ -28,21 +28,22 @@ Table::Table(const Storage& storage, std::string path) : storage_(storage), path
 Table::~Table() = default;
 
 std::shared_ptr<Table> Table::open(const Storage& storage, const std::string& path, Sharing sharing) {
-    return open(storage, path, sharing, storage.files.status(path));
+    return open(storage, storage.files.place(path), sharing);
 }
 
-std::shared_ptr<Table> Table::open(const Storage& storage, const std::string& path, Sharing sharing,
-                                   const std::optional<host::FileStatus>& status) {
+std::shared_ptr<Table> Table::open(const Storage& storage, const host::Place& place, Sharing sharing) {
     const host::Files& files = storage.files;
+    const std::string& path = place.path;
     std::shared_ptr<Table> table(new Table(storage, path));
     std::unique_ptr<host::File> writable;
-    if (!(status && status->read_only)) attempt([&] { writable = files.open(path, Access::update); });
+    if (!(place.status && place.status->read_only))
+        attempt([&] { writable = files.open(place, Access::update); });
     table->writable_ = writable != nullptr;
     // Only a file that can be written can be locked exclusively.
     table->exclusive_ = sharing == Sharing::exclusive && table->writable_;
 
     std::unique_ptr<host::File> data =
-        open_for_use(files, path, table->writable_ ? Access::update : Access::read,
+        open_for_use(files, place, table->writable_ ? Access::update : Access::read,
                      table->exclusive_ ? Sharing::exclusive : Sharing::shared, std::move(writable));
     if (const TablePaths paths(files, path); paths.has_successors()) {
         if (table->writable_) {
@@ -105,16 +106,17 @@ void Table::open_companions() {
     const TablePaths paths(files, path_, header_.has_terminated_memos ? "dbt" : "");
     const Access access = writable_ ? Access::update : Access::read;
     if (schema_->has_memos()) {
-        if (!files.is_file(paths.memos()))
+        const host::Place memos = files.place(paths.memos());
+        if (!memos.status || memos.status->is_directory)
             fail(Errc::damaged_memo, "The memo file {} is missing", paths.memos());
-        memos_ = std::make_shared<MemoFile>(
-            files.open(paths.memos(), access),
-            header_.has_terminated_memos ? MemoFile::Layout::terminated : MemoFile::Layout::counted);
+        memos_ = std::make_shared<MemoFile>(files.open(memos, access), header_.has_terminated_memos
+                                                                           ? MemoFile::Layout::terminated
+                                                                           : MemoFile::Layout::counted);
     }
     index_path_ = paths.index();
-    if (header_.has_index && files.is_file(index_path_)) {
-        index_file_ = std::make_unique<StagedFile>(files.open(index_path_, access));
-    }
+    if (!header_.has_index) return;
+    if (const host::Place index = files.place(index_path_); index.status && !index.status->is_directory)
+        index_file_ = std::make_unique<StagedFile>(files.open(index, access));
 }
 
 void Table::take_files_of(Table& successor) {

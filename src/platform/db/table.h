@@ -30,9 +30,8 @@ class Table : Pinned {
 public:
     /// The path is full.
     static std::shared_ptr<Table> open(const Storage& storage, const std::string& path, Sharing sharing);
-    /// The same with the status of the path that the caller has just taken.
-    static std::shared_ptr<Table> open(const Storage& storage, const std::string& path, Sharing sharing,
-                                       const std::optional<host::FileStatus>& status);
+    /// The same at a place that the caller has just looked up.
+    static std::shared_ptr<Table> open(const Storage& storage, const host::Place& place, Sharing sharing);
     ~Table();
 
     const Storage& storage() const { return storage_; }

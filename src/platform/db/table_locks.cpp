@@ -27,14 +27,21 @@ void wait_for_lock(host::File& file, host::ByteRange range, host::LockMode mode,
 std::unique_ptr<host::File> open_for_use(const host::Files& files, const std::string& path,
                                          host::Access access, Sharing sharing,
                                          std::unique_ptr<host::File> opened) {
+    return open_for_use(files, files.place(path), access, sharing, std::move(opened));
+}
+
+std::unique_ptr<host::File> open_for_use(const host::Files& files, host::Place place, host::Access access,
+                                         Sharing sharing, std::unique_ptr<host::File> opened) {
     const auto mode = sharing == Sharing::exclusive ? host::LockMode::exclusive : host::LockMode::shared;
     while (true) {
-        std::unique_ptr<host::File> file = opened ? std::move(opened) : files.open(path, access);
+        std::unique_ptr<host::File> file = opened ? std::move(opened) : files.open(place, access);
         if (!file->try_lock(lock_bytes::use, mode))
-            fail(Errc::access_denied, "Access to {} is denied: it is in use", path);
-        // Between opening and locking, a new table may have been put in its place.
-        const std::optional<host::FileStatus> now = files.status(path);
+            fail(Errc::access_denied, "Access to {} is denied: it is in use", place.path);
+        // Between opening and locking, a new table may have been put in its place: then the path is looked up
+        // again.
+        const std::optional<host::FileStatus> now = files.system().status(place.native);
         if (now && now->id == file->id()) return file;
+        place = files.place(place.path);
     }
 }
 

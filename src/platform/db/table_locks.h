@@ -33,5 +33,9 @@ void wait_for_lock(host::File& file, host::ByteRange range, host::LockMode mode,
 std::unique_ptr<host::File> open_for_use(const host::Files& files, const std::string& path,
                                          host::Access access, Sharing sharing,
                                          std::unique_ptr<host::File> opened = nullptr);
+/// The same at a place that the caller has just looked up, which is looked up again only when another file
+/// has come to lie there.
+std::unique_ptr<host::File> open_for_use(const host::Files& files, host::Place place, host::Access access,
+                                         Sharing sharing, std::unique_ptr<host::File> opened = nullptr);
 
 }  // namespace virmo::db
