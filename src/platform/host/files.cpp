@@ -285,7 +285,12 @@ std::unique_ptr<File> Files::open(std::string_view path, Access access) const {
 }
 
 std::unique_ptr<File> Files::open(const Place& place, Access access) const {
-    return system_.open(place.native, access, full(place.path));
+    try {
+        return system_.open(place.native, access, full(place.path));
+    } catch (const Error& error) {
+        if (error.code() != Errc::file_not_found) throw;
+    }
+    return open(place.path, access);
 }
 
 std::string Files::read(std::string_view path) const {

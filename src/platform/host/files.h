@@ -78,7 +78,8 @@ public:
     // Reading and writing.
 
     std::unique_ptr<File> open(std::string_view path, Access access = Access::read) const;
-    /// What lies at the place now, which need not be what was there when it was looked up.
+    /// What lies at the place now, which need not be what was there when it was looked up; when nothing lies
+    /// there any more, what its path leads to now.
     std::unique_ptr<File> open(const Place& place, Access access) const;
     std::string read(std::string_view path) const;
     // The next two are durable, and leave the old file or the new one whatever happens.

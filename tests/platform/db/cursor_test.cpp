@@ -140,6 +140,39 @@ TEST_F(Cursors, ATableIsOpenedAsItIsNowAfterAColleagueRenamedOrAddedOne) {
     EXPECT_THAT(lines_of(session.open("ucty")), ElementsAre("604"));
 }
 
+TEST_F(Cursors, ATableFoundAMomentAgoIsOpenedAsItIsOnceAColleagueReplacedRespelledOrRemovedIt) {
+    const auto make = [&](const char* account) {
+        colleague.create_table("UCTY", parse_fields("ucet C(6)"))->append({{"ucet", account}});
+    };
+    const std::filesystem::path file = drives / "c/VIRMO/UCTY.DBF";
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::string> rows;
+    };
+    const std::vector<Case> cases = {
+        {"replaced", [&] { make("604"); }, {"604"}},
+        {"spelled otherwise", [&] { std::filesystem::rename(file, drives / "c/VIRMO/Ucty.dbf"); }, {"321"}},
+        {"removed", [&] { std::filesystem::remove(file); }, {}},
+    };
+    for (const Case& each : cases) {
+        std::filesystem::remove(drives / "c/VIRMO/Ucty.dbf");
+        make("321");
+        const std::optional<host::Place> found = here.files.find_place("ucty.dbf");
+        ASSERT_TRUE(found);
+
+        each.change();
+
+        if (each.rows.empty()) {
+            EXPECT_FAILS(session.open(*found, Sharing::shared), Errc::file_not_found) << each.what;
+            continue;
+        }
+        EXPECT_EQ(lines_of(session.open(*found, Sharing::shared)), each.rows) << each.what;
+        EXPECT_EQ(session["ucty"].path(), R"(C:\VIRMO\ucty.dbf)") << each.what;
+        session.close("ucty");
+    }
+}
+
 TEST_F(Cursors, ChangedColumnsKeepValuesTagsAndCaptions) {
     Container& container = session.create_container("MZDY");
     auto table = session.create_table(
