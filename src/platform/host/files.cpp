@@ -73,10 +73,20 @@ std::string Files::full(std::string_view path) const {
     return drive + '\\' + text::join(names, "\\");
 }
 
+std::uint32_t Files::bit_of(char drive) {
+    return drive >= 'A' && drive <= 'Z' ? 1U << (drive - 'A') : 0;
+}
+
 std::optional<std::string> Files::root_of(char drive) const {
     std::string root = drives_directory_ + '/' + static_cast<char>(text::lower(static_cast<char32_t>(drive)));
     const std::optional<FileStatus> facts = system_.status(root);
-    if (facts && facts->is_directory) return root;
+    const bool has_entry = facts && facts->is_directory;
+    if (has_entry) {
+        drives_without_entry_ &= ~bit_of(drive);
+    } else {
+        drives_without_entry_ |= bit_of(drive);
+    }
+    if (has_entry) return root;
     if (drive == 'C') return "";
     return std::nullopt;
 }
@@ -84,7 +94,11 @@ std::optional<std::string> Files::root_of(char drive) const {
 std::optional<Files::Reached> Files::reach(std::string_view path) const {
     const std::string whole = full(path);
     if (whole.find('\0') != std::string::npos) return std::nullopt;
-    if (std::optional<Reached> reached = reach_in_directory(whole)) return reached;
+    // What lies on the drives directory's entry is looked for there first, unless it was missing last time.
+    const std::uint32_t drive = bit_of(whole[0]);
+    if ((drives_without_entry_ & drive) == 0 && drive != 0) {
+        if (std::optional<Reached> reached = reach_in_directory(whole)) return reached;
+    }
     std::optional<std::string> place = root_of(whole[0]);
     if (!place) return std::nullopt;
 
@@ -206,7 +220,7 @@ std::optional<Place> Files::find_place(std::string_view path) const {
     const auto file_at = [this](std::string_view candidate) -> std::optional<Place> {
         std::optional<Reached> reached = reach(candidate);
         if (!reached) return std::nullopt;
-        std::optional<FileStatus> facts = status_at(*reached);
+        const std::optional<FileStatus> facts = status_at(*reached);
         if (!facts || facts->is_directory) return std::nullopt;
         return Place{full(candidate), std::move(reached->path), facts};
     };
@@ -221,8 +235,8 @@ std::optional<Place> Files::find_place(std::string_view path) const {
 Place Files::place(std::string_view path) const {
     std::optional<Reached> reached = reach(path);
     if (!reached) fail(Errc::invalid_path, "Cannot reach {}: there is no such drive", full(path));
-    std::optional<FileStatus> facts = status_at(*reached);
-    return {std::string(path), std::move(reached->path), std::move(facts)};
+    const std::optional<FileStatus> facts = status_at(*reached);
+    return {std::string(path), std::move(reached->path), facts};
 }
 
 std::optional<FileStatus> Files::status(std::string_view path) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "platform/host/file_system.h"
 #include "platform/host/listings.h"
 #include "platform/host/path.h"
@@ -108,6 +110,7 @@ private:
         std::optional<FileStatus> status;
     };
 
+    static std::uint32_t bit_of(char drive);
     std::optional<std::string> root_of(char drive) const;
     /// Nothing for a drive that does not exist.
     std::optional<Reached> reach(std::string_view path) const;
@@ -132,6 +135,9 @@ private:
     std::string drives_directory_;
     std::string current_directory_;
     mutable Listings listings_;
+    /// The drives whose entry in the drives directory was missing when last looked for: only a hint of where
+    /// to look first, as each look for the entry tells it anew.
+    mutable std::atomic<std::uint32_t> drives_without_entry_ = 0;
 };
 
 /// The new content of a file, written aside. Until `commit` the old file stays as it is, and without a commit

@@ -64,6 +64,19 @@ TEST_F(Workstation, PathsLeadOntoTheirDriveAndNeverOffIt) {
     EXPECT_FAILS(files.change_directory("nic"), Errc::invalid_path);
 }
 
+TEST_F(Workstation, ADriveIsWhatTheDrivesDirectoryHoldsAtEachLookup) {
+    files.write("D:/Spolu.txt", "d");
+    ASSERT_EQ(files.read("d:/spolu.txt"), "d");
+
+    std::filesystem::rename(drives / "d", drives / "e");
+    EXPECT_FAILS(files.read("D:/Spolu.txt"), Errc::invalid_path);
+    EXPECT_EQ(files.read("e:/spolu.txt"), "d");
+
+    std::filesystem::rename(drives / "e", drives / "d");
+    EXPECT_EQ(files.read("D:/Spolu.txt"), "d");
+    EXPECT_EQ(files.drives(), "CD");
+}
+
 TEST_F(Workstation, FindsNamesInAnyCaseAndKeepsTheirSpelling) {
     EXPECT_TRUE(files.make_directory(R"(D:\Zaloha\Firma)"));
     EXPECT_FALSE(files.make_directory(R"(d:\ZALOHA)"));
