@@ -37,12 +37,12 @@ public:
         /// directory holds it in no case.
         std::optional<std::string> spelling;
     };
-    /// Whether a listing of the directory is kept, which it may no longer be by the time it is asked.
-    bool is_kept(const std::string& directory);
-    /// The same from a listing that is kept already; nothing when there is none, and then the directory is
-    /// not read. The status is one that the caller has just taken of the directory.
+    /// What `spelling` would find, from a listing that is kept already; nothing when there is none, and then
+    /// the directory is not read. The status is one that the caller has just taken of the directory.
     std::optional<Answer> answer_if_kept(const std::string& directory, const FileStatus& status,
                                          std::string_view name);
+    /// Whether a listing of the directory is kept, which it may no longer be by the time it is asked.
+    bool is_kept(const std::string& directory);
     /// The entries whose names begin with `start` in any case, in no order; none when there is no such
     /// directory.
     std::vector<std::string> names(const std::string& directory, std::string_view start = {});
