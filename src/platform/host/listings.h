@@ -37,8 +37,8 @@ public:
         /// directory holds it in no case.
         std::optional<std::string> spelling;
     };
-    /// What `spelling` would find, from a listing that is kept already; nothing when there is none, and then
-    /// the directory is not read. The status is one that the caller has just taken of the directory.
+    /// What a listing that is kept already tells of the name; nothing when there is none, and then the
+    /// directory is not read. The status is one that the caller has just taken of the directory.
     std::optional<Answer> answer_if_kept(const std::string& directory, const FileStatus& status,
                                          std::string_view name);
     /// Whether a listing of the directory is kept, which it may no longer be by the time it is asked.
