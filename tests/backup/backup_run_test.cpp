@@ -76,6 +76,7 @@ protected:
                 EXPECT_THAT(unsynced, IsEmpty());
             }
             if (change == "sync") unsynced.erase(path);
+            if (change == "sync all") unsynced.clear();
             if (change == "write") unsynced.insert(path);
             if (change == "rename" || (change == "create" && !text::contains(path, "/._")))
                 unsynced.insert(target);
@@ -492,6 +493,27 @@ TEST_F(ManyTables, RunsThatHoldEveryTableGoBeyondTheSoftLimitOfOpenFiles) {
             EXPECT_EQ(run.wait(), 0) << name << hard_too;
         }
     }
+}
+
+// On a disk whose file system commits all its files at once, no copy waits for a sync of its own: one commit
+// puts them all on the disk before the marker, and a commit that fails leaves none.
+TEST_F(ManyTables, WhereTheFileSystemCommitsAsAWholeOneCommitPutsEveryCopyOnTheDisk) {
+    pc.disk.whole_syncs = true;
+    expect_everything_on_the_disk_before_the_marker();
+    EXPECT_TRUE(target_is_complete());
+
+    Names syncs;
+    pc.disk.on_change = [&](std::string_view change, const std::string& path) {
+        if (change == "sync" && (path.ends_with(".DBF") || path.ends_with(".FPT"))) syncs.push_back(path);
+        if (change == "sync all") {
+            syncs.push_back("all");
+            fail(Errc::write_failed, "Cannot write {}", path);
+        }
+    };
+    EXPECT_FALSE(engine->zalohadat());
+    EXPECT_FALSE(marker());
+    EXPECT_THAT(syncs, ElementsAre("all"));
+    EXPECT_THAT(pc.dialogs.texts(), ElementsAre(HasSubstr("ZALOHA")));
 }
 
 TEST_F(ManyTables, EveryCopyIsOnTheDiskBeforeTheMarkerAndASyncThatFailsAmongThemLeavesNone) {

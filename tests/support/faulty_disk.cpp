@@ -90,6 +90,28 @@ void FaultyDisk::sync_directory(const std::string& path) {
     PosixFileSystem::sync_directory(path);
 }
 
+class FaultyDisk::FaultyWholeSync : public host::WholeSync {
+public:
+    FaultyWholeSync(FaultyDisk& disk, std::string directory, std::unique_ptr<host::WholeSync> real)
+        : disk_(disk), directory_(std::move(directory)), real_(std::move(real)) {}
+
+    void sync() override {
+        disk_.change("sync all", directory_);
+        // A file system in memory has nothing to put on a disk.
+        if (real_) real_->sync();
+    }
+
+private:
+    FaultyDisk& disk_;
+    std::string directory_;
+    std::unique_ptr<host::WholeSync> real_;
+};
+
+std::unique_ptr<host::WholeSync> FaultyDisk::whole_sync(const std::string& directory) {
+    if (!whole_syncs) return nullptr;
+    return std::make_unique<FaultyWholeSync>(*this, directory, PosixFileSystem::whole_sync(directory));
+}
+
 std::uint64_t FaultyDisk::free_space(const std::string& path) {
     const std::optional<std::uint64_t> answer = space ? space(path) : std::nullopt;
     return answer ? *answer : PosixFileSystem::free_space(path);

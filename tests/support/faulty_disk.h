@@ -27,6 +27,9 @@ public:
     std::function<void(std::string_view change, const std::string& path)> on_change;
     /// Answers for the free space of a path when it gives a value: the capacity of a diskette.
     std::function<std::optional<std::uint64_t>(const std::string& path)> space;
+    /// Whether it syncs a whole file system at once, as the journalling ones of a disk do: a change
+    /// "sync all" with the directory that the files went to, which stands for every file of the disk.
+    bool whole_syncs = false;
 
     std::unique_ptr<host::File> open(const std::string& path, host::Access access,
                                      const std::string& name) override;
@@ -34,10 +37,12 @@ public:
     void remove(const std::string& path) override;
     void make_directory(const std::string& path) override;
     void sync_directory(const std::string& path) override;
+    std::unique_ptr<host::WholeSync> whole_sync(const std::string& directory) override;
     std::uint64_t free_space(const std::string& path) override;
 
 private:
     class FaultyFile;
+    class FaultyWholeSync;
 
     void change(std::string_view kind, const std::string& path, const std::function<void()>& partly = {});
 

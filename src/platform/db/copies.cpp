@@ -34,6 +34,13 @@ void Copies::add(const Cursor& source, std::string_view path, const Where& where
     const Schema schema = source.schema_of_copy(format);
     const std::string directory = host::path::directory(place);
     const std::string& native = native_directory(storage.files, directory);
+    const Unsynced* unsynced = nullptr;
+    if (durability_ == Durability::synced) {
+        const auto [each, is_new] = unsynced_directories_.try_emplace(directory);
+        // Before the first copy is written there, so that the sync tells of every write of it that failed.
+        if (is_new) each->second = {&storage.files, storage.files.system().whole_sync(native)};
+        unsynced = &each->second;
+    }
     TableDraft draft(storage, place, schema, TableDraft::FinalSite{native});
     const auto staged_file = [&](Table& copy, const std::string& file) -> StagedFile& {
         return file == paths.table() ? *copy.data_ : copy.memos_->file();
@@ -60,9 +67,9 @@ void Copies::add(const Cursor& source, std::string_view path, const Where& where
         // Nobody else writes it, so the open file tells what it is.
         observer_->completed(file, staged.stored().status());
     }
-    if (durability_ == Durability::none) return;
+    // Closed at once: the commit of the whole file system at the end takes it with everything else.
+    if (durability_ == Durability::none || unsynced->whole) return;
 
-    unsynced_directories_.try_emplace(directory, &storage.files);
     open_files_ += copy->files().size();
     // A table knows its own size; that of its memo file is asked of the file.
     open_bytes_ += copy->end_of_records() + 1 + (copy->memos_ ? copy->memos_->file().size() : 0);
@@ -126,7 +133,13 @@ void Copies::finish_syncing() {
 void Copies::sync() {
     if (!open_.empty()) hand_over_open();
     finish_syncing();
-    for (const auto& [directory, files] : unsynced_directories_) files->sync_directory(directory);
+    for (const auto& [directory, unsynced] : unsynced_directories_) {
+        if (unsynced.whole) {
+            unsynced.whole->sync();
+        } else {
+            unsynced.files->sync_directory(directory);
+        }
+    }
     unsynced_directories_.clear();
 }
 

@@ -29,8 +29,9 @@ public:
 };
 
 /// Copies many tables into a directory that nobody else uses, and waits for the disk for many of them at
-/// once, not for each in turn. A copy can be read at once, but until `sync` a failure or a crash may leave
-/// any part of it.
+/// once, not for each in turn: where the file system can put all its files on the disk in one commit, once
+/// for all at the end, and otherwise in groups synced side by side while the next are made. A copy can be
+/// read at once, but until `sync` a failure or a crash may leave any part of it.
 class Copies : Pinned {
 public:
     enum class Durability {
@@ -80,8 +81,14 @@ private:
     /// The copies handed over, and the end of their sync.
     std::vector<std::shared_ptr<Table>> syncing_;
     std::future<void> synced_;
-    /// The directories whose names have not been synced since copies went there.
-    std::map<std::string, const host::Files*> unsynced_directories_;
+    /// A directory that copies went to, and how they reach the disk: with the whole file system at the end,
+    /// or each with a sync of its own and then the directory's names.
+    struct Unsynced {
+        const host::Files* files = nullptr;
+        std::unique_ptr<host::WholeSync> whole;
+    };
+    /// The directories whose copies or names have not been synced since copies went there.
+    std::map<std::string, Unsynced> unsynced_directories_;
     /// What each directory held when the first copy went there, and the copies since, in lower case. As
     /// nobody else writes there, a copy needs no search of the directory for an older one of its name.
     std::map<std::string, std::set<std::string>> names_;

@@ -20,6 +20,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <span>
 #include <system_error>
 #include <thread>
 
@@ -346,16 +347,42 @@ private:
     std::atomic<std::uint64_t> inode_ = 0;
 };
 
+/// Whether the file system is of one of those kinds.
+bool is_of_kind(const std::string& directory, std::span<const std::uint32_t> kinds) {
+    struct statfs facts = {};
+    return ::statfs(directory.c_str(), &facts) == 0 &&
+           std::ranges::find(kinds, static_cast<std::uint32_t>(facts.f_type)) != kinds.end();
+}
+
 /// Whether the kernel sees every change of what lies there: not so where other machines change it too, nor
 /// on an overlay, whose watches miss what is changed in its layers from outside it.
 bool is_local(const std::string& directory) {
     constexpr std::uint32_t local[] = {EXT4_SUPER_MAGIC,  XFS_SUPER_MAGIC,  BTRFS_SUPER_MAGIC,
                                        F2FS_SUPER_MAGIC,  TMPFS_MAGIC,      RAMFS_MAGIC,
                                        MSDOS_SUPER_MAGIC, EXFAT_SUPER_MAGIC};
-    struct statfs facts = {};
-    return ::statfs(directory.c_str(), &facts) == 0 &&
-           std::ranges::find(local, static_cast<std::uint32_t>(facts.f_type)) != std::end(local);
+    return is_of_kind(directory, local);
 }
+
+/// The file system's own commit puts every file and name on the disk, and tells of any write that failed.
+class PosixWholeSync : public WholeSync {
+public:
+    explicit PosixWholeSync(const std::string& directory)
+        : directory_(directory), descriptor_(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (descriptor_ < 0) fail_errno("open", directory);
+    }
+    PosixWholeSync(const PosixWholeSync&) = delete;
+    PosixWholeSync& operator=(const PosixWholeSync&) = delete;
+    ~PosixWholeSync() override { ::close(descriptor_); }
+
+    // The failures that it reports are those of writes made since the directory was opened.
+    void sync() override {
+        if (::syncfs(descriptor_) != 0) fail_errno("write", directory_);
+    }
+
+private:
+    std::string directory_;
+    int descriptor_;
+};
 
 /// The kernel queues an event for each change as the change is made. A copy of the process made by `fork`
 /// shares the queue, and what one of them takes the other never sees: so only the process that made the
@@ -537,6 +564,15 @@ void PosixFileSystem::remove_soon(const std::string& path) {
 
 void PosixFileSystem::wait_for_removals() {
     remover_->wait();
+}
+
+std::unique_ptr<WholeSync> PosixFileSystem::whole_sync(const std::string& directory) {
+    // Those whose commit is known to hold every file; a network drive's need not, nor one of a removable
+    // disk's simpler kinds.
+    constexpr std::uint32_t journalling[] = {EXT4_SUPER_MAGIC, XFS_SUPER_MAGIC, BTRFS_SUPER_MAGIC,
+                                             F2FS_SUPER_MAGIC};
+    if (!is_of_kind(directory, journalling)) return nullptr;
+    return std::make_unique<PosixWholeSync>(directory);
 }
 
 void PosixFileSystem::make_directory(const std::string& path) {

@@ -46,6 +46,15 @@ public:
     virtual std::vector<Event> take() = 0;
 };
 
+/// The files of one file system, put on the disk all at once.
+class WholeSync {
+public:
+    virtual ~WholeSync() = default;
+    /// Returns once every file written to the file system, and every name in it, is on the disk. Fails when a
+    /// write there failed since this was made, whosever it was.
+    virtual void sync() = 0;
+};
+
 /// The one way to the disk, by the machine's own paths. Tests put a failing one in its place; everything
 /// else goes through `Files`. Each failure is an `Error`.
 class FileSystem : Pinned {
@@ -77,6 +86,10 @@ public:
     /// future is ready once each file is on the disk, and throws the first failure once every file has been
     /// tried. The files must stay open until then.
     virtual std::future<void> sync_together(std::vector<File*> files);
+    /// For files written to the directory's file system from now on, which need not stay open: where one
+    /// commit of the whole file system is as sure as a sync of each file, and far cheaper for many. Null
+    /// where each file must be synced, as on a network drive, unless a file system does better.
+    virtual std::unique_ptr<WholeSync> whole_sync(const std::string& /*directory*/) { return nullptr; }
     virtual void set_permissions(const std::string& path, unsigned permissions) = 0;
     virtual std::uint64_t free_space(const std::string& path) = 0;
 };
@@ -108,6 +121,8 @@ public:
     void sync_directory(const std::string& path) override;
     /// On threads of its own, so that the file system's journal takes them in one commit.
     std::future<void> sync_together(std::vector<File*> files) override;
+    /// On the journalling file systems of the machine's own disks.
+    std::unique_ptr<WholeSync> whole_sync(const std::string& directory) override;
     void set_permissions(const std::string& path, unsigned permissions) override;
     std::uint64_t free_space(const std::string& path) override;
 
