@@ -11,6 +11,10 @@ namespace {
 /// is not left with much to do once the last copy is made.
 constexpr std::size_t files_synced_together = 64;
 constexpr std::uint64_t bytes_synced_together = 32 << 20;
+/// Where a file system is synced whole at the end, copies smaller than this wait for that, closed: a sync of
+/// its own would cost a small copy a commit of the journal. Larger ones are synced in groups all the same, so
+/// that the disk writes them while the next are made and is not left with them at the end.
+constexpr std::uint64_t least_synced_alone = 1 << 20;
 
 }  // namespace
 
@@ -67,12 +71,13 @@ void Copies::add(const Cursor& source, std::string_view path, const Where& where
         // Nobody else writes it, so the open file tells what it is.
         observer_->completed(file, staged.stored().status());
     }
-    // Closed at once: the commit of the whole file system at the end takes it with everything else.
-    if (durability_ == Durability::none || unsynced->whole) return;
+    if (durability_ == Durability::none) return;
+    // A table knows its own size; that of its memo file is asked of the file.
+    const std::uint64_t bytes = copy->end_of_records() + 1 + (copy->memos_ ? copy->memos_->file().size() : 0);
+    if (unsynced->whole && bytes < least_synced_alone) return;
 
     open_files_ += copy->files().size();
-    // A table knows its own size; that of its memo file is asked of the file.
-    open_bytes_ += copy->end_of_records() + 1 + (copy->memos_ ? copy->memos_->file().size() : 0);
+    open_bytes_ += bytes;
     open_.push_back(std::move(copy));
     if (open_files_ >= files_synced_together || open_bytes_ >= bytes_synced_together) hand_over_open();
 }

@@ -29,9 +29,9 @@ public:
 };
 
 /// Copies many tables into a directory that nobody else uses, and waits for the disk for many of them at
-/// once, not for each in turn: where the file system can put all its files on the disk in one commit, once
-/// for all at the end, and otherwise in groups synced side by side while the next are made. A copy can be
-/// read at once, but until `sync` a failure or a crash may leave any part of it.
+/// once, not for each in turn: in groups synced side by side while the next are made, and where the file
+/// system can put all its files on the disk in one commit, the small copies with that commit at the end. A
+/// copy can be read at once, but until `sync` a failure or a crash may leave any part of it.
 class Copies : Pinned {
 public:
     enum class Durability {
