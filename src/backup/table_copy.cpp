@@ -97,17 +97,6 @@ void clean_copy(db::Session& session, const std::string& path) {
     session.close("expsub");
 }
 
-/// A copy written in one piece is complete before anyone hears of it, as one that the copies make aside.
-void tell_of_whole_copy(db::CopyObserver& observer, const host::Files& files, const std::string& copy,
-                        bool has_memos) {
-    const db::TablePaths paths(files, files.full(copy));
-    for (const std::string* file : {&paths.table(), &paths.memos()}) {
-        if (file == &paths.memos() && !has_memos) break;
-        observer.begun(*file, files.native(*file));
-        observer.completed(*file, std::nullopt);
-    }
-}
-
 }  // namespace
 
 void zalohy::table_export(const std::string& alias) {
@@ -146,7 +135,10 @@ void zalohy::export_table(const std::string& alias, db::Copies& copies, db::Copy
     const db::Where rows = rows_to_copy(*this, listed, *live, marks);
     if (ldos) {
         write_for_terminal(*live, rows, copy);
-        if (observer != nullptr) tell_of_whole_copy(*observer, files_, copy, live->schema().has_memos());
+        if (observer != nullptr) {
+            db::tell_of_complete_copy(*observer, files_, db::TablePaths(files_, files_.full(copy)),
+                                      live->schema().has_memos());
+        }
     } else {
         copies.add(*live, copy, rows);
     }

@@ -18,6 +18,15 @@ constexpr std::uint64_t least_synced_alone = 1 << 20;
 
 }  // namespace
 
+void tell_of_complete_copy(CopyObserver& observer, const host::Files& files, const TablePaths& copy,
+                           bool has_memos) {
+    for (const std::string* file : {&copy.table(), &copy.memos()}) {
+        if (file == &copy.memos() && !has_memos) break;
+        observer.begun(*file, files.native(*file));
+        observer.completed(*file, std::nullopt);
+    }
+}
+
 void Copies::add(const Cursor& source, std::string_view path, const Where& where) {
     containers_.insert(source.container_);
     const Storage& storage = source.session().storage;
@@ -26,12 +35,9 @@ void Copies::add(const Cursor& source, std::string_view path, const Where& where
     const TablePaths paths(storage.files, place);
     if (has_namesakes(storage.files, paths)) {
         source.copy_to(place, where, format);
-        // Made aside and put in place, it is complete before anyone hears of it.
-        watch_files(paths, source.schema().has_memos());
-        for (const std::string& file : watched_) {
-            observer_->begun(file, storage.files.native(file));
-            observer_->completed(file, std::nullopt);
-        }
+        // Made aside and put in place.
+        if (observer_ != nullptr)
+            tell_of_complete_copy(*observer_, storage.files, paths, source.schema().has_memos());
         return;
     }
 

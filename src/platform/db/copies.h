@@ -28,6 +28,11 @@ public:
     virtual void completed(const std::string& path, const std::optional<host::FileStatus>& status) = 0;
 };
 
+/// Tells the observer of a copy that was complete before anyone heard of it, made aside or written in one
+/// piece: each of its files begun and at once complete.
+void tell_of_complete_copy(CopyObserver& observer, const host::Files& files, const TablePaths& copy,
+                           bool has_memos);
+
 /// Copies many tables into a directory that nobody else uses, and waits for the disk for many of them at
 /// once, not for each in turn: in groups synced side by side while the next are made, and where the file
 /// system can put all its files on the disk in one commit, the small copies with that commit at the end. A

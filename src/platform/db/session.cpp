@@ -155,15 +155,19 @@ std::unique_ptr<Cursor> Session::open_table(const host::Place& file, Sharing sha
     return cursor;
 }
 
-Cursor& Session::open(std::string_view name, Sharing sharing, std::string_view alias) {
-    const std::string chosen = alias.empty() ? path::stem(text::trim_view(name)) : std::string(alias);
+std::string Session::free_alias(std::string_view alias, std::string_view path) const {
+    std::string chosen = alias.empty() ? path::stem(text::trim_view(path)) : std::string(alias);
     if (find(chosen) != nullptr) fail(Errc::alias_in_use, "Alias {} is already in use", chosen);
+    return chosen;
+}
+
+Cursor& Session::open(std::string_view name, Sharing sharing, std::string_view alias) {
+    const std::string chosen = free_alias(alias, name);
     return adopt(chosen, open_private(name, sharing));
 }
 
 Cursor& Session::open(const host::Place& table, Sharing sharing, std::string_view alias) {
-    const std::string chosen = alias.empty() ? path::stem(table.path) : std::string(alias);
-    if (find(chosen) != nullptr) fail(Errc::alias_in_use, "Alias {} is already in use", chosen);
+    const std::string chosen = free_alias(alias, table.path);
     return adopt(chosen, open_table(table, sharing));
 }
 

@@ -123,6 +123,8 @@ private:
     /// The table file that `open` takes: when listed by the current container, also one that is missing.
     std::optional<host::Place> locate(std::string_view name) const;
     std::string new_table_path(std::string_view path) const;
+    /// The alias that `open` gives a table of that path, unless one is given; fails when it is taken.
+    std::string free_alias(std::string_view alias, std::string_view path) const;
     std::unique_ptr<Cursor> open_table(const host::Place& file, Sharing sharing);
     std::shared_ptr<Table> shared_table(const host::Place& file, Sharing sharing);
     /// Once a table is opened, and again once it is rebuilt.

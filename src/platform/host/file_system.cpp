@@ -364,14 +364,12 @@ bool is_local(const std::string& directory) {
 }
 
 /// The file system's own commit puts every file and name on the disk, and tells of any write that failed.
-class PosixWholeSync : public WholeSync {
+class PosixWholeSync : public WholeSync, base::Pinned {
 public:
     explicit PosixWholeSync(const std::string& directory)
         : directory_(directory), descriptor_(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
         if (descriptor_ < 0) fail_errno("open", directory);
     }
-    PosixWholeSync(const PosixWholeSync&) = delete;
-    PosixWholeSync& operator=(const PosixWholeSync&) = delete;
     ~PosixWholeSync() override { ::close(descriptor_); }
 
     // The failures that it reports are those of writes made since the directory was opened.

@@ -77,8 +77,12 @@ std::uint32_t Files::bit_of(char drive) {
     return drive >= 'A' && drive <= 'Z' ? 1U << (drive - 'A') : 0;
 }
 
+std::string Files::entry_of(char drive) const {
+    return drives_directory_ + '/' + static_cast<char>(text::lower(static_cast<char32_t>(drive)));
+}
+
 std::optional<std::string> Files::root_of(char drive) const {
-    std::string root = drives_directory_ + '/' + static_cast<char>(text::lower(static_cast<char32_t>(drive)));
+    std::string root = entry_of(drive);
     const std::optional<FileStatus> facts = system_.status(root);
     const bool has_entry = facts && facts->is_directory;
     if (has_entry) {
@@ -124,16 +128,19 @@ std::optional<Files::Reached> Files::reach_in_directory(const std::string& whole
     if (last + 1 >= whole.size()) return std::nullopt;
     // Anything reached through the drive's entry shows that the entry leads to a directory, which is what
     // makes it the drive's root; so the entry needs no look of its own.
-    const std::string directory = drives_directory_ + '/' +
-                                  static_cast<char>(text::lower(static_cast<char32_t>(whole[0]))) +
-                                  text::replace_all(std::string_view(whole).substr(2, last - 2), "\\", "/");
+    const std::string directory =
+        entry_of(whole[0]) + text::replace_all(std::string_view(whole).substr(2, last - 2), "\\", "/");
     const std::string name = whole.substr(last + 1);
     std::string exact = directory + '/' + name;
+    const auto look_for_exact = [&]() -> std::optional<Reached> {
+        if (std::optional<FileStatus> found = system_.status(exact)) return Reached{exact, true, found};
+        return std::nullopt;
+    };
     // The suite writes many names in lower case that the disk has in capitals: where the directory's listing
     // tells, such a name is not looked for in its own spelling first.
     const bool is_listed_first = name == text::lower(name) && listings_.is_kept(directory);
     if (!is_listed_first) {
-        if (std::optional<FileStatus> found = system_.status(exact)) return Reached{exact, true, found};
+        if (std::optional<Reached> found = look_for_exact()) return found;
     }
     const std::optional<FileStatus> facts = directory_status(directory);
     if (!facts) return std::nullopt;
@@ -141,7 +148,7 @@ std::optional<Files::Reached> Files::reach_in_directory(const std::string& whole
     const std::optional<Listings::Answer> listed = listings_.answer_if_kept(directory, *facts, name);
     if (!listed) {
         if (is_listed_first) {
-            if (std::optional<FileStatus> found = system_.status(exact)) return Reached{exact, true, found};
+            if (std::optional<Reached> found = look_for_exact()) return found;
         }
         std::string entry = in_directory(directory, *facts, name);
         const bool is_missing = entry == exact;

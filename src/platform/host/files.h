@@ -111,6 +111,8 @@ private:
     };
 
     static std::uint32_t bit_of(char drive);
+    /// The drive's entry in the drives directory, whether it is there or not.
+    std::string entry_of(char drive) const;
     std::optional<std::string> root_of(char drive) const;
     /// Nothing for a drive that does not exist.
     std::optional<Reached> reach(std::string_view path) const;
