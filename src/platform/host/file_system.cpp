@@ -487,7 +487,9 @@ void PosixFileSystem::remove(const std::string& path) {
     if (std::remove(path.c_str()) != 0) fail_errno("delete", path);
 }
 
-/// Deletes, one after the other, the files that it is given, on a thread that it starts with the first.
+/// Deletes the files that it is given on threads of its own, started as they find work. A file system that
+/// gives back the blocks of a deleted file to the disk at once (one mounted to discard them) makes each
+/// deletion wait for the disk, and side by side those waits overlap.
 class PosixFileSystem::Remover : base::Pinned {
 public:
     ~Remover() {
@@ -496,7 +498,7 @@ public:
             ending_ = true;
         }
         waiting_.notify_all();
-        if (thread_.joinable()) thread_.join();
+        for (std::thread& thread : threads_) thread.join();
     }
 
     void remove(std::string path) {
@@ -504,37 +506,45 @@ public:
             const std::scoped_lock lock(mutex_);
             paths_.push_back(std::move(path));
             ++unfinished_;
-            if (!thread_.joinable()) thread_ = std::thread([this] { work(); });
+            if (idle_ == 0 && threads_.size() < most_removing_threads)
+                threads_.emplace_back([this] { work(); });
         }
-        waiting_.notify_all();
+        waiting_.notify_one();
     }
 
     void wait() {
         std::unique_lock lock(mutex_);
-        waiting_.wait(lock, [this] { return unfinished_ == 0; });
+        finished_.wait(lock, [this] { return unfinished_ == 0; });
     }
 
 private:
+    static constexpr std::size_t most_removing_threads = 8;
+
     void work() {
         std::unique_lock lock(mutex_);
         while (true) {
+            ++idle_;
             waiting_.wait(lock, [this] { return ending_ || !paths_.empty(); });
+            --idle_;
             if (paths_.empty()) return;
             const std::string path = std::move(paths_.front());
             paths_.pop_front();
             lock.unlock();
             ::unlink(path.c_str());
             lock.lock();
-            if (--unfinished_ == 0) waiting_.notify_all();
+            if (--unfinished_ == 0) finished_.notify_all();
         }
     }
 
     std::mutex mutex_;
     std::condition_variable waiting_;
+    std::condition_variable finished_;
     std::deque<std::string> paths_;
     std::size_t unfinished_ = 0;
+    /// Threads that wait for a file.
+    std::size_t idle_ = 0;
     bool ending_ = false;
-    std::thread thread_;
+    std::vector<std::thread> threads_;
 };
 
 // The list is given by value: a file system that syncs on other threads keeps it.

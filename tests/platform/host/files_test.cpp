@@ -252,6 +252,22 @@ TEST_F(Workstation, AFileRemovedSoonFreesItsNameAtOnceAndIsGoneOnceTheDiskIsDone
     EXPECT_THAT(test::read_tree(drives / "d"), testing::IsEmpty());
 }
 
+// Each deletion may wait for the disk to take back the file's blocks: side by side, on a few threads.
+TEST_F(Workstation, ManyFilesRemovedSoonAreGoneOnceWaitedForAndTakeAFewThreads) {
+    const auto threads = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                             std::filesystem::directory_iterator());
+    };
+    PosixFileSystem disk;
+    const Files own(disk, drives.directory(), drives / "c/VIRMO");
+    for (int file = 0; file < 200; ++file) own.write(fmt::format("D:/T{}.DBF", file), "copy");
+    const auto before = threads();
+    for (int file = 0; file < 200; ++file) EXPECT_TRUE(own.remove_soon(fmt::format("D:/T{}.DBF", file)));
+    EXPECT_LE(threads() - before, 8);
+    own.wait_for_removals();
+    EXPECT_THAT(test::read_tree(drives / "d"), testing::IsEmpty());
+}
+
 // A group of large files is synced by a few threads, and a failed sync reaches the caller.
 TEST_F(Workstation, LargeFilesSyncedTogetherNeedOnlyAFewThreads) {
     const auto threads = [] {
