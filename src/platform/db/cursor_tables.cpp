@@ -148,8 +148,14 @@ std::int64_t Cursor::copy_rows(const Where& where, Table& target, const RowMappe
     Table::Writing writing(target);
     const Record blank = target.blank();
     Record row = blank;
+    // Rows of the same layout go over as they are stored, unless a byte of theirs must change.
+    const bool as_stored = mapper.fills_whole_row() && target.appends_images();
     std::int64_t total = 0;
-    for (Scan rows(*this, where, {.to_the_end = true}); const Row* source = rows.next(); ++total) {
+    for (Scan rows(*this, where, {.to_the_end = true}); const Record* source = rows.next(); ++total) {
+        if (const std::string& image = source->image(); as_stored && (image[0] == ' ' || image[0] == '*')) {
+            target.append_image(image);
+            continue;
+        }
         if (!mapper.fills_whole_row()) row.load(0, blank.image());
         mapper.map(*source, row);
         row.set_deleted(source->deleted());

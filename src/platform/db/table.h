@@ -108,6 +108,13 @@ public:
 
     // Within a `Writing`. A row that is refused changes nothing. Both leave the record as it is stored.
     void append(Record& record);
+    /// Whether a row can be appended as the bytes that another table of the same layout stores: the table
+    /// counts no field, keeps no index and has no memos, so that no byte of the row needs to change.
+    bool appends_images() const {
+        return counting_fields_.empty() && !header_.has_index && !schema_->has_memos();
+    }
+    /// For a table that `appends_images`: appends the row whose bytes are `image`, its deletion mark first.
+    void append_image(std::string_view image);
     void update(const Record& stored, Record& changed);
     /// Makes an autoincrement field go on at least where the same field of another table would.
     void continue_counting(std::size_t position, Table& other, std::size_t other_position);

@@ -173,6 +173,13 @@ void Table::append(Record& record) {
     if (!keys.empty()) indexes().apply(keys, record.record());
 }
 
+void Table::append_image(std::string_view image) {
+    if (count_ >= most_records) fail(Errc::disk_full, "{} cannot grow any further", data_->name());
+    ++revision_;
+    data_->write(end_of_records(), image);
+    ++count_;
+}
+
 void Table::update(const Record& stored, Record& changed) {
     if (rows_locked_elsewhere_ && data_->stored().locked_elsewhere(row_lock_bytes(stored.record()))) {
         fail(Errc::record_locked, "Row {} of {} is in use by another user", stored.record(), path_);
