@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 
 #include "harness.h"
 #include "platform/archive/volumes.h"
@@ -95,9 +97,14 @@ public:
 
     /// `processors` is a list for `taskset`, or empty for all of them.
     double ours(bool packed, const std::string& processors = {}) {
-        test::Command command = configured(packed);
-        if (!processors.empty()) command.words.insert(command.words.begin(), {"taskset", "-c", processors});
+        const test::Command command = configured(packed, processors);
         return timed([&] { run(command); });
+    }
+
+    /// One run, as `ours` times each of its own.
+    double ours_once(bool packed, const std::string& processors) {
+        const test::Command command = configured(packed, processors);
+        return bench::seconds([&] { run(command); }, 1, [this] { clear(); });
     }
 
     /// Keeps the copies that a packed run staged in `copies`, for the peers.
@@ -168,10 +175,12 @@ public:
     }
 
 private:
-    test::Command configured(bool packed) const {
+    test::Command configured(bool packed, const std::string& processors = {}) const {
         test::write_settings(
             drives_, {fmt::format("e_zaut = '{}'", key_), "e_zdisk = 'D'", packed ? "e_zpak = .T." : ""});
-        return test::unattended(QRABVOL_PATH, drives_);
+        test::Command command = test::unattended(QRABVOL_PATH, drives_);
+        if (!processors.empty()) command.words.insert(command.words.begin(), {"taskset", "-c", processors});
+        return command;
     }
 
     static void run(const test::Command& command) {
@@ -306,14 +315,25 @@ int measure_shape(Contest& contest, std::string_view title, const Limits& limits
 /// tables, the journal alone, divided by their number. It may not grow with their number. The journal is
 /// listed last: compressed while the small tables were copied, it would hide a few hundred of them and not
 /// a few thousand.
+///
+/// The 300 tables add a few hundredths of a second to the journal's run, less than what the disk's pace
+/// drifts by from one minute to the next; so the three companies take turns, and each keeps its best run.
 int measure_time_per_table(Contest& many, Contest& fewer, Contest& journal_alone) {
+    constexpr int turns = 7;
     bench::Figures figures(
         "Time per table: 3,000 small tables against 300, each company with a journal of 600,000");
     for (const auto& [processors, on] : series()) {
         for (const bool packed : {false, true}) {
-            const double alone = journal_alone.ours(packed, processors);
-            const double per_table_of_many = (many.ours(packed, processors) - alone) / many_tables;
-            const double per_table_of_fewer = (fewer.ours(packed, processors) - alone) / fewer_tables;
+            double alone = std::numeric_limits<double>::max();
+            double with_many = alone;
+            double with_fewer = alone;
+            for (int turn = 0; turn < turns; ++turn) {
+                alone = std::min(alone, journal_alone.ours_once(packed, processors));
+                with_many = std::min(with_many, many.ours_once(packed, processors));
+                with_fewer = std::min(with_fewer, fewer.ours_once(packed, processors));
+            }
+            const double per_table_of_many = (with_many - alone) / many_tables;
+            const double per_table_of_fewer = (with_fewer - alone) / fewer_tables;
             figures.ratio_in_milliseconds(
                 fmt::format("{}, per table at 3,000 against at 300, {}", packed ? "packed" : "plain", on),
                 per_table_of_many, per_table_of_fewer, 1.5);
