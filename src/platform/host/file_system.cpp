@@ -489,7 +489,9 @@ void PosixFileSystem::remove(const std::string& path) {
 
 /// Deletes the files that it is given on threads of its own, started as they find work. A file system that
 /// gives back the blocks of a deleted file to the disk at once (one mounted to discard them) makes each
-/// deletion wait for the disk, and side by side those waits overlap.
+/// deletion wait for the disk, and side by side those waits overlap. Where no thread of its own can take a
+/// file, as in a process forked from the one that made it or one refused any thread, it deletes the file
+/// on the caller's thread.
 class PosixFileSystem::Remover : base::Pinned {
 public:
     ~Remover() {
@@ -502,12 +504,9 @@ public:
     }
 
     void remove(std::string path) {
-        {
-            const std::scoped_lock lock(mutex_);
-            paths_.push_back(std::move(path));
-            ++unfinished_;
-            if (idle_ == 0 && threads_.size() < most_removing_threads)
-                threads_.emplace_back([this] { work(); });
+        if (!take(path)) {
+            ::unlink(path.c_str());
+            return;
         }
         waiting_.notify_one();
     }
@@ -519,6 +518,26 @@ public:
 
 private:
     static constexpr std::size_t most_removing_threads = 8;
+
+    /// Whether a thread of its own will delete the file.
+    bool take(std::string& path) {
+        const std::scoped_lock lock(mutex_);
+        // A busy thread comes back for the next file, and one more starts while there may be more.
+        if (!made_here_.is_here() || (idle_ == 0 && !attempt_to_start() && threads_.empty())) return false;
+        paths_.push_back(std::move(path));
+        ++unfinished_;
+        return true;
+    }
+
+    bool attempt_to_start() {
+        if (threads_.size() >= most_removing_threads) return false;
+        try {
+            threads_.emplace_back([this] { work(); });
+            return true;
+        } catch (const std::system_error&) {
+            return false;
+        }
+    }
 
     void work() {
         std::unique_lock lock(mutex_);
@@ -536,6 +555,7 @@ private:
         }
     }
 
+    const MadeHere made_here_;
     std::mutex mutex_;
     std::condition_variable waiting_;
     std::condition_variable finished_;

@@ -266,6 +266,15 @@ TEST_F(Workstation, ManyFilesRemovedSoonAreGoneOnceWaitedForAndTakeAFewThreads) 
     EXPECT_LE(threads() - before, 8);
     own.wait_for_removals();
     EXPECT_THAT(test::read_tree(drives / "d"), testing::IsEmpty());
+
+    // A process forked from this one has none of those threads, and deletes on its own.
+    own.write("D:/T.DBF", "copy");
+    test::Child child([&] {
+        own.remove_soon("D:/T.DBF");
+        own.wait_for_removals();
+    });
+    EXPECT_EQ(child.wait(), 0);
+    EXPECT_THAT(test::read_tree(drives / "d"), testing::IsEmpty());
 }
 
 // A group of large files is synced by a few threads, and a failed sync reaches the caller.
