@@ -43,6 +43,18 @@ bool counts_forks() {
     return counts;
 }
 
+/// Starts one more thread that does `work`, unless `threads` holds `most` already or the system refuses one.
+bool attempt_to_start(std::vector<std::thread>& threads, std::size_t most,
+                      const std::function<void()>& work) {
+    if (threads.size() >= most) return false;
+    try {
+        threads.emplace_back(work);
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 /// Whether this is the process that made something: a copy made by `fork` has none of its threads, and shares
@@ -92,13 +104,7 @@ public:
 
 private:
     bool attempt_to_start() {
-        if (threads_.size() >= most_) return false;
-        try {
-            threads_.emplace_back([this] { work(); });
-            return true;
-        } catch (const std::system_error&) {
-            return false;
-        }
+        return host::attempt_to_start(threads_, most_, [this] { work(); });
     }
 
     void work() {
@@ -530,13 +536,7 @@ private:
     }
 
     bool attempt_to_start() {
-        if (threads_.size() >= most_removing_threads) return false;
-        try {
-            threads_.emplace_back([this] { work(); });
-            return true;
-        } catch (const std::system_error&) {
-            return false;
-        }
+        return host::attempt_to_start(threads_, most_removing_threads, [this] { work(); });
     }
 
     void work() {

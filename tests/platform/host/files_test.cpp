@@ -17,6 +17,11 @@ namespace {
 using testing::ElementsAre;
 using testing::Pair;
 
+std::ptrdiff_t threads_of_this_process() {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                         std::filesystem::directory_iterator());
+}
+
 TEST(Path, TakesPathsApart) {
     const std::vector<std::array<std::string, 4>> cases = {
         {R"(D:\ZALOHA\firma.dbf)", R"(D:\ZALOHA)", "firma", "dbf"},
@@ -254,16 +259,12 @@ TEST_F(Workstation, AFileRemovedSoonFreesItsNameAtOnceAndIsGoneOnceTheDiskIsDone
 
 // Each deletion may wait for the disk to take back the file's blocks: side by side, on a few threads.
 TEST_F(Workstation, ManyFilesRemovedSoonAreGoneOnceWaitedForAndTakeAFewThreads) {
-    const auto threads = [] {
-        return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
-                             std::filesystem::directory_iterator());
-    };
     PosixFileSystem disk;
     const Files own(disk, drives.directory(), drives / "c/VIRMO");
     for (int file = 0; file < 200; ++file) own.write(fmt::format("D:/T{}.DBF", file), "copy");
-    const auto before = threads();
+    const auto before = threads_of_this_process();
     for (int file = 0; file < 200; ++file) EXPECT_TRUE(own.remove_soon(fmt::format("D:/T{}.DBF", file)));
-    EXPECT_LE(threads() - before, 8);
+    EXPECT_LE(threads_of_this_process() - before, 8);
     own.wait_for_removals();
     EXPECT_THAT(test::read_tree(drives / "d"), testing::IsEmpty());
 
@@ -279,11 +280,7 @@ TEST_F(Workstation, ManyFilesRemovedSoonAreGoneOnceWaitedForAndTakeAFewThreads) 
 
 // A group of large files is synced by a few threads, and a failed sync reaches the caller.
 TEST_F(Workstation, LargeFilesSyncedTogetherNeedOnlyAFewThreads) {
-    const auto threads = [] {
-        return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
-                             std::filesystem::directory_iterator());
-    };
-    const auto before = threads();
+    const auto before = threads_of_this_process();
     PosixFileSystem disk;
     std::vector<std::unique_ptr<File>> copies;
     for (int n = 0; n < 64; ++n) {
@@ -293,7 +290,7 @@ TEST_F(Workstation, LargeFilesSyncedTogetherNeedOnlyAFewThreads) {
     std::vector<File*> group;
     for (const auto& copy : copies) group.push_back(copy.get());
     disk.sync_together(group).get();
-    EXPECT_LE(threads() - before, 16);
+    EXPECT_LE(threads_of_this_process() - before, 16);
 
     const auto faulty = files.open("d:/kopia0.dbf", Access::update);
     faulty->write(0, "x");
