@@ -74,8 +74,7 @@ std::string Session::new_table_path(std::string_view name) const {
 bool Session::can_find(std::string_view name) const {
     name = text::trim_view(name);
     const std::optional<host::Place> file = locate(name);
-    return (file && file->status && !file->status->is_directory) ||
-           (current_container_ != nullptr && current_container_->view(name));
+    return (file && file->is_file()) || (current_container_ != nullptr && current_container_->view(name));
 }
 
 std::shared_ptr<Table> Session::shared_table(const host::Place& file, Sharing sharing) {

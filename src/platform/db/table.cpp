@@ -107,15 +107,14 @@ void Table::open_companions() {
     const Access access = writable_ ? Access::update : Access::read;
     if (schema_->has_memos()) {
         const host::Place memos = files.place(paths.memos());
-        if (!memos.status || memos.status->is_directory)
-            fail(Errc::damaged_memo, "The memo file {} is missing", paths.memos());
+        if (!memos.is_file()) fail(Errc::damaged_memo, "The memo file {} is missing", paths.memos());
         memos_ = std::make_shared<MemoFile>(files.open(memos, access), header_.has_terminated_memos
                                                                            ? MemoFile::Layout::terminated
                                                                            : MemoFile::Layout::counted);
     }
     index_path_ = paths.index();
     if (!header_.has_index) return;
-    if (const host::Place index = files.place(index_path_); index.status && !index.status->is_directory)
+    if (const host::Place index = files.place(index_path_); index.is_file())
         index_file_ = std::make_unique<StagedFile>(files.open(index, access));
 }
 

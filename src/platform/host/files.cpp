@@ -84,13 +84,11 @@ std::string Files::entry_of(char drive) const {
 std::optional<std::string> Files::root_of(char drive) const {
     std::string root = entry_of(drive);
     const std::optional<FileStatus> facts = system_.status(root);
-    const bool has_entry = facts && facts->is_directory;
-    if (has_entry) {
+    if (facts && facts->is_directory) {
         drives_without_entry_ &= ~bit_of(drive);
-    } else {
-        drives_without_entry_ |= bit_of(drive);
+        return root;
     }
-    if (has_entry) return root;
+    drives_without_entry_ |= bit_of(drive);
     if (drive == 'C') return "";
     return std::nullopt;
 }
@@ -228,8 +226,8 @@ std::optional<Place> Files::find_place(std::string_view path) const {
         std::optional<Reached> reached = reach(candidate);
         if (!reached) return std::nullopt;
         const std::optional<FileStatus> facts = status_at(*reached);
-        if (!facts || facts->is_directory) return std::nullopt;
-        return Place{full(candidate), std::move(reached->path), facts};
+        Place found{full(candidate), std::move(reached->path), facts};
+        return found.is_file() ? std::optional(std::move(found)) : std::nullopt;
     };
     if (std::optional<Place> found = file_at(path)) return found;
     if (has_drive(path) || path.starts_with('\\') || path.starts_with('/')) return std::nullopt;

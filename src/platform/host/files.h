@@ -19,6 +19,8 @@ struct Place {
     std::string path;                  ///< the suite's path, as the caller gave it
     std::string native;                ///< the machine's own path that it led to
     std::optional<FileStatus> status;  ///< nothing when nothing was there
+
+    bool is_file() const { return status && !status->is_directory; }
 };
 
 /// The files as one workstation sees them: by the suite's paths, with its own current directory and search
