@@ -70,13 +70,19 @@ bool zalohy::copy_tables(ExportMarks& marks) {
     progress.nteplomer = 0;
     progress.cteplomer = "Príprava...";
     if (!lcipak) progress.cteplomer = "Zálohovanie...";
-    if (!vymazzazal()) return false;
+    // The staged copies of the run before stay until this run's copies of their names have written over
+    // them, where nothing else writes there or reads them meanwhile: not a copy for the DOS version, nor an
+    // export, whose child tables read their parent's copy, nor a host that acts after each table.
+    const bool writes_over = lcipak && !ldos && !lexport && !host.after_table_export;
+    std::vector<std::string> old_copies;
+    if (!vymazzazal(writes_over ? &old_copies : nullptr)) return false;
 
     // Out of reach of the packing while the copies are made: a host that packs from its hook packs afresh,
     // and the copies keep their observer.
     std::unique_ptr<CopyPacking> packing = begin_packing_copies();
     // Staged copies are only read back; it is their archive that must reach the disk.
     db::Copies copies(packing.get(), lcipak ? db::Copies::Durability::none : db::Copies::Durability::synced);
+    copies.write_over(files_, old_copies);
     db::Cursor& list = runtime_.session()["datalist"];
     progress.start(list.count(db::without_deleted()));
     for (const db::Row& row : list.rows(db::without_deleted())) {

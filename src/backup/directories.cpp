@@ -93,11 +93,16 @@ bool DirectoryClaims::claim(const std::string& directory) {
     return !taken || refuse(engine_, "Adresár " + text::upper(directory) + " sa už používa na zálohovanie.");
 }
 
-bool zalohy::vymazzazal() {
+bool zalohy::vymazzazal(std::vector<std::string>* old_copies) {
     if (!may_write_to(*this, cadrzapak)) return false;
     withdraw_marker(files_, cadrzapak);
     remove_files(
-        files_, cadrzapak, [](const host::DirectoryEntry&) { return false; }, Removal::soon);
+        files_, cadrzapak,
+        [&](const host::DirectoryEntry& file) {
+            if (old_copies != nullptr) old_copies->push_back(file.path);
+            return old_copies != nullptr;
+        },
+        Removal::soon);
     return true;
 }
 

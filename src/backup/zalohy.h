@@ -45,8 +45,9 @@ public:
 
     // Working directories (directories.cpp). One that holds live data is never emptied.
 
-    /// Empties `cadrzapak`, its marker first. When it cannot be entered, sets `lprerus`.
-    bool vymazzazal();
+    /// Empties `cadrzapak`, its marker first. When it cannot be entered, sets `lprerus`. With `old_copies`
+    /// the files stay, and are listed there for the copies that write over them.
+    bool vymazzazal(std::vector<std::string>* old_copies = nullptr);
     /// Makes and empties `cadrrozpak`. Archive volumes stay, and so do the files in `keep`.
     void vymazodzal(const std::vector<std::string>& keep = {});
 

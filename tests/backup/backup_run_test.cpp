@@ -1,4 +1,5 @@
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <set>
@@ -161,6 +162,50 @@ TEST_F(BackupRun, PackedRunLeavesOnlyVolumesAndTakesTheApplicationsSettingsFiles
     EXPECT_THAT(names_in("D:\\out"), ElementsAre("DOKLADY.DBF", "FIRMA.INI", "SKLADINI.INI"));
     EXPECT_EQ(test::read_tree(installation.drives / "d/out"),
               test::read_tree(installation / "FIRMA/TEMP/ZAZAL"));
+}
+
+// The copies of the run before are written over where they lie, however much longer they were; an old file of
+// another spelling goes, and so does the copy of a table that is no longer listed. Readers get the set back
+// as it was staged.
+TEST_F(BackupRun, APackedRunWritesOverTheStagedCopiesOfTheRunBefore) {
+    const auto make_table = [&](int rows) {
+        const auto table = pc.session.create_table("velka", db::parse_fields("kod C(8), poznamka M"));
+        for (int row = 0; row < rows; ++row)
+            table->append({{"kod", fmt::format("{:08}", row)}, {"poznamka", std::string(row % 300, 'v')}});
+    };
+    make_table(3'000);
+    const std::string staging = installation / "FIRMA/TEMP/ZAZAL";
+    const auto node = [&](const char* name) {
+        struct stat facts {};
+        return ::stat((staging + "/" + name).c_str(), &facts) == 0 ? facts.st_ino : 0;
+    };
+    engine->lcipak = true;
+    set_template({{{"alias", "VELKA"}}, {{"alias", "DOKLADY"}}});
+    ASSERT_TRUE(engine->zalohadat());
+    const auto written = std::pair(node("VELKA.DBF"), node("VELKA.FPT"));
+
+    make_table(3);
+    test::write_file(staging + "/Partner.dbf", "old");
+    set_template({{{"alias", "VELKA"}}, {{"alias", "PARTNER"}}});
+    ASSERT_TRUE(engine->zalohadat()) << PrintToString(pc.dialogs.texts());
+
+    EXPECT_EQ(std::pair(node("VELKA.DBF"), node("VELKA.FPT")), written);
+    EXPECT_EQ(rows_of(engine->cadrzdroj + "\\VELKA"), Names({"00000000|", "00000001|v", "00000002|vv"}));
+    const auto staged = test::read_tree(staging);
+    EXPECT_THAT(staged,
+                ElementsAre(Key("PARTNER.DBF"), Key("PARTNER.FPT"), Key("VELKA.DBF"), Key("VELKA.FPT")));
+    const std::string first = installation.drives / "d/ZALOHA/firma_1.cab";
+    const std::string out = installation.drives / "d/out";
+    test::output_of({"cabextract", "-d", out + "/cabextract", first});
+    test::output_of({"7z", "x", "-o" + out + "/7z", first});
+    for (const char* reader : {"cabextract", "7z"})
+        EXPECT_TRUE(test::read_tree(out + "/" + reader) == staged);
+
+    engine->lcipak = false;
+    ASSERT_TRUE(engine->zalohadat());
+    auto plain = test::read_tree(installation.drives / "d/ZALOHA");
+    plain.erase("DATZAL.MEM");
+    EXPECT_TRUE(plain == staged) << "the same as copies made anew";
 }
 
 // Files that the emptying keeps are packed with the copies, each of them, though they differ only in case.

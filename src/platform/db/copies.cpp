@@ -33,7 +33,9 @@ void Copies::add(const Cursor& source, std::string_view path, const Where& where
     const std::string place = storage.files.full(path);
     const FileFormat format{.code_page = source.schema().code_page().number()};
     const TablePaths paths(storage.files, place);
-    if (has_namesakes(storage.files, paths)) {
+    const bool made_aside = has_namesakes(storage.files, paths);
+    take_old_files(paths, !made_aside, source.schema().has_memos());
+    if (made_aside) {
         source.copy_to(place, where, format);
         // Made aside and put in place.
         if (observer_ != nullptr)
@@ -88,17 +90,52 @@ void Copies::add(const Cursor& source, std::string_view path, const Where& where
     if (open_files_ >= files_synced_together || open_bytes_ >= bytes_synced_together) hand_over_open();
 }
 
+void Copies::write_over(const host::Files& files, const std::vector<std::string>& old_files) {
+    old_files_on_ = &files;
+    for (const std::string& file : old_files) {
+        std::string path = files.full(file);
+        old_files_[text::lower(host::path::directory(path))].emplace(text::lower(host::path::name(path)),
+                                                                     std::move(path));
+    }
+}
+
 bool Copies::has_namesakes(const host::Files& files, const TablePaths& copy) {
     const std::string directory = host::path::directory(copy.table());
     const auto [known, is_new] = names_.try_emplace(text::lower(directory));
     if (is_new) {
-        for (const std::string& name : files.system().names(files.native(directory)))
-            known->second.insert(text::lower(name));
+        const auto old = old_files_.find(known->first);
+        for (const std::string& name : files.system().names(files.native(directory))) {
+            std::string lower = text::lower(name);
+            if (old == old_files_.end() || !old->second.contains(lower))
+                known->second.insert(std::move(lower));
+        }
     }
     const auto is_known = [&](const std::string& file) {
         return known->second.contains(text::lower(host::path::name(file)));
     };
     return (is_known(copy.table()) && files.status(copy.table())) || is_known(copy.memos());
+}
+
+void Copies::take_old_files(const TablePaths& copy, bool writes_over, bool has_memos) {
+    const auto old = old_files_.find(text::lower(host::path::directory(copy.table())));
+    if (old == old_files_.end()) return;
+    for (const std::string* file : {&copy.table(), &copy.memos(), &copy.index()}) {
+        const bool written_over =
+            writes_over && (file == &copy.table() || (file == &copy.memos() && has_memos));
+        const std::string name = host::path::name(*file);
+        const auto [first, last] = old->second.equal_range(text::lower(name));
+        for (auto each = first; each != last; ++each) {
+            if (!written_over || host::path::name(each->second) != name)
+                old_files_on_->remove_soon(each->second);
+        }
+        old->second.erase(first, last);
+    }
+}
+
+void Copies::remove_old_files() {
+    for (const auto& [directory, names] : std::exchange(old_files_, {})) {
+        for (const auto& [name, path] : names) old_files_on_->remove_soon(path);
+    }
 }
 
 void Copies::watch_files(const TablePaths& copy, bool has_memos) {
@@ -118,6 +155,7 @@ const std::string& Copies::native_directory(const host::Files& files, const std:
 
 Copies::~Copies() {
     if (synced_.valid()) synced_.wait();
+    attempt([this] { remove_old_files(); });
 }
 
 std::vector<host::File*> Copies::open_files() const {
@@ -142,6 +180,7 @@ void Copies::finish_syncing() {
 }
 
 void Copies::sync() {
+    remove_old_files();
     if (!open_.empty()) hand_over_open();
     finish_syncing();
     for (const auto& [directory, unsynced] : unsynced_directories_) {

@@ -49,17 +49,27 @@ public:
     /// The observer, when there is one, must outlive the copies.
     explicit Copies(CopyObserver* observer = nullptr, Durability durability = Durability::synced)
         : observer_(observer), durability_(durability) {}
-    /// Waits for the copies whose sync is under way.
+    /// Waits for the copies whose sync is under way. The old files that no copy took go.
     ~Copies();
 
+    /// Before the first copy: files that copies of a run before left where these go, which nobody reads. A
+    /// copy writes over the old file of its own name and spelling in place, so that the disk neither gives
+    /// back the blocks of the one nor finds new ones for the other; the old files of its names in another
+    /// spelling go as it is made, and those that no copy takes go in `sync`.
+    void write_over(const host::Files& files, const std::vector<std::string>& old_files);
     /// As `Cursor::copy_to`, in the table's own code page.
     void add(const Cursor& source, std::string_view path, const Where& where = {});
     /// Returns once all copies are on the disk, with their names.
     void sync();
 
 private:
-    /// Whether a table of that name is there already, or a file of its memo file's name, in any spelling.
+    /// Whether a table of that name is there already, or a file of its memo file's name, in any spelling. Old
+    /// files do not count.
     bool has_namesakes(const host::Files& files, const TablePaths& copy);
+    /// The old files of the copy's names go, but for those that it writes over: its table's, and its memo
+    /// file's when it has one, in the same spelling.
+    void take_old_files(const TablePaths& copy, bool writes_over, bool has_memos);
+    void remove_old_files();
     /// The files of a copy that the observer follows, the table's first.
     void watch_files(const TablePaths& copy, bool has_memos);
     /// Lets the open copies be synced together while the next are made, once those before them are on the
@@ -97,6 +107,10 @@ private:
     /// What each directory held when the first copy went there, and the copies since, in lower case. As
     /// nobody else writes there, a copy needs no search of the directory for an older one of its name.
     std::map<std::string, std::set<std::string>> names_;
+    /// The old files that no copy has taken yet: by their directories and then their names, each in lower
+    /// case.
+    std::map<std::string, std::multimap<std::string, std::string>> old_files_;
+    const host::Files* old_files_on_ = nullptr;
     /// Those of the sources stay open: the next table is likely to need one of them.
     std::set<std::shared_ptr<Container>> containers_;
 };

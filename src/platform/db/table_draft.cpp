@@ -22,10 +22,10 @@ TableDraft::TableDraft(const Storage& storage, const std::string& path, const Sc
     const auto create = [&](const std::string& file) -> std::unique_ptr<host::File> {
         if (path.empty()) return std::make_unique<host::MemoryFile>("A cursor");
         if (!final_site) return storage.files.open(file, Access::create);
-        // On the final site the names are new, so they need no search of the directory for another spelling.
+        // On the final site no other spelling is there, so the names need no search of the directory.
         std::string native(final_site->native_directory);
         native.append(1, '/').append(host::path::name(file));
-        return storage.files.system().open(native, Access::create, file);
+        return storage.files.system().open(native, Access::write_over, file);
     };
     std::unique_ptr<host::File> data = paths_ ? paths_->claim_successor(storage.patience) : create(path);
     Finally tidy([this] {

@@ -8,8 +8,9 @@ namespace virmo::db {
 /// A table that is built aside and then takes its place whole. Without that nothing is left of it.
 class TableDraft : Pinned {
 public:
-    /// A draft on its final site, for a new name that nobody looks at yet, and of whose files nothing is
-    /// there in any spelling: it needs no putting in place, and stays as it is left.
+    /// A draft on its final site, for a name that nobody looks at yet, and of whose files nothing is there in
+    /// another spelling: it needs no putting in place, and stays as it is left. What is there of the same
+    /// spelling is an old copy, and is written over.
     struct FinalSite {
         /// The machine's own path of the table's directory.
         std::string_view native_directory;

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -174,6 +175,8 @@ int flags_of(Access access) {
         case Access::create: return O_RDWR | O_CREAT | O_TRUNC;
         case Access::create_new: return O_RDWR | O_CREAT | O_EXCL;
         case Access::ensure: return O_RDWR | O_CREAT;
+        // The name itself, not what a link there leads to.
+        case Access::write_over: return O_RDWR | O_CREAT | O_NOFOLLOW;
     }
     return O_RDONLY;
 }
@@ -353,6 +356,73 @@ private:
     std::atomic<std::uint64_t> inode_ = 0;
 };
 
+/// A file written over in place, which keeps its blocks: freeing them, as emptying or deleting it would, can
+/// cost the disk more than the writes, and a new file would need new ones. Its old bytes behind what was
+/// written stay until they are cut off, and no reader sees them.
+class WrittenOver final : public File {
+public:
+    WrittenOver(std::unique_ptr<File> file, std::uint64_t old_size)
+        : File(file->name()), file_(std::move(file)), old_end_(old_size) {}
+    ~WrittenOver() override {
+        attempt([this] { cut_off_old_bytes(); });
+    }
+
+    FileId id() override { return file_->id(); }
+    FileStatus status() override {
+        cut_off_old_bytes();
+        return file_->status();
+    }
+
+    std::size_t read_some(std::uint64_t offset, std::span<char> out) override {
+        if (offset >= size_) return 0;
+        return file_->read_some(offset, out.first(std::min<std::uint64_t>(out.size(), size_ - offset)));
+    }
+
+    void write(std::uint64_t offset, std::string_view bytes) override {
+        if (offset > size_) clear_old_bytes(size_, offset);
+        file_->write(offset, bytes);
+        size_ = std::max(size_, offset + bytes.size());
+    }
+
+    std::uint64_t size() override { return size_; }
+
+    void truncate(std::uint64_t size) override {
+        if (size > size_) clear_old_bytes(size_, size);
+        file_->truncate(size);
+        size_ = size;
+        old_end_ = 0;
+    }
+
+    void sync() override {
+        cut_off_old_bytes();
+        file_->sync();
+    }
+    void start_sync() override { file_->start_sync(); }
+    void start_write_back() override { file_->start_write_back(); }
+
+    bool try_lock(ByteRange range, LockMode mode) override { return file_->try_lock(range, mode); }
+    void unlock(ByteRange range) override { file_->unlock(range); }
+    bool locked_elsewhere(ByteRange range) override { return file_->locked_elsewhere(range); }
+
+private:
+    /// A gap left by a write reads as zeros, as in a new file.
+    void clear_old_bytes(std::uint64_t from, std::uint64_t to) {
+        static constexpr std::array<char, 1 << 12> zeros{};
+        for (to = std::min(to, old_end_); from < to; from += std::min<std::uint64_t>(zeros.size(), to - from))
+            file_->write(from, {zeros.data(), std::min<std::uint64_t>(zeros.size(), to - from)});
+    }
+
+    void cut_off_old_bytes() {
+        if (old_end_ > size_) file_->truncate(size_);
+        old_end_ = 0;
+    }
+
+    std::unique_ptr<File> file_;
+    std::uint64_t size_ = 0;
+    /// Where the old bytes end that may still lie behind `size_`.
+    std::uint64_t old_end_;
+};
+
 /// Whether the file system is of one of those kinds.
 bool is_of_kind(const std::string& directory, std::span<const std::uint32_t> kinds) {
     struct statfs facts = {};
@@ -446,7 +516,22 @@ private:
 }  // namespace
 
 std::unique_ptr<File> PosixFileSystem::open(const std::string& path, Access access, const std::string& name) {
-    const int descriptor = ::open(path.c_str(), flags_of(access) | O_CLOEXEC, 0666);
+    int descriptor = ::open(path.c_str(), flags_of(access) | O_CLOEXEC, 0666);
+    if (access == Access::write_over) {
+        struct stat facts {};
+        const bool written_over = descriptor >= 0 && ::fstat(descriptor, &facts) == 0 &&
+                                  S_ISREG(facts.st_mode) && facts.st_nlink == 1;
+        // Writing through a link, or over a file that has another name, would change what lies elsewhere.
+        if (!written_over && (descriptor >= 0 || errno == ELOOP)) {
+            if (descriptor >= 0) ::close(descriptor);
+            remove(path);
+            descriptor = ::open(path.c_str(), flags_of(Access::create_new) | O_CLOEXEC, 0666);
+        }
+        if (written_over && facts.st_size > 0) {
+            return std::make_unique<WrittenOver>(std::make_unique<PosixFile>(descriptor, name, sync_threads_),
+                                                 facts.st_size);
+        }
+    }
     if (descriptor < 0) fail_errno("open", name, Errc::access_denied);
     return std::make_unique<PosixFile>(descriptor, name, sync_threads_);
 }

@@ -16,6 +16,10 @@ enum class Access {
     create,      ///< make the file, or empty the one that is there
     create_new,  ///< make the file; `file_exists` when it is there
     ensure,      ///< make the file, or keep the one that is there
+    /// Make the file, or write over the plain file of that name, which keeps its blocks: to this opening it
+    /// holds only what is written through it, and the old bytes behind that are cut off once the file is
+    /// synced, asked what it is, or closed. A link or another kind of file in its place is replaced.
+    write_over,
 };
 
 /// Tells which names were added to the directories that it watches, and which were taken from them, whoever

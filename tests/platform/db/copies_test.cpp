@@ -93,6 +93,40 @@ TEST_F(CopiesTest, ACopyHasWhatAColleagueAddedOrChangedSinceTheTableWasOpened) {
                 ElementsAre("A2|zmenená", "B|B", "C|C", "D|"));
 }
 
+// A copy writes over the old file of its own name where it lies, whatever that held, and takes the place of
+// one in another spelling; the old files that no copy takes go with the sync, and only those.
+TEST_F(CopiesTest, CopiesWriteOverTheOldFilesOfTheirNames) {
+    {
+        const auto table = session.create_table("velka", parse_fields("kod C(8), poznamka M"));
+        for (const char* code : {"A", "B", "C"}) table->append({{"kod", code}, {"poznamka", code}});
+        session.create_table("bez", parse_fields("kod C(8)"))->append({{"kod", "X"}});
+    }
+    const std::vector<std::string> old = {"kopie\\velka.dbf", "kopie\\velka.fpt", "kopie\\BEZ.DBF",
+                                          "kopie\\bez.fpt", "kopie\\stara.dbf"};
+    for (const char* directory : {"kopie", "ciste"}) here.files.make_directory(directory);
+    for (const std::string& file : old) here.files.write(file, std::string(50'000, 'o'));
+    here.files.write("kopie\\zostane.txt", "z");
+    const host::FileId written = here.files.status("kopie\\velka.dbf")->id;
+    const auto copy_into = [&](const std::string& directory, const std::vector<std::string>& old_files) {
+        Copies copies;
+        copies.write_over(here.files, old_files);
+        for (const char* name : {"velka", "bez"}) {
+            copies.add(session.open(name), fmt::format("{}\\{}.dbf", directory, name));
+            session.close(name);
+        }
+        copies.sync();
+    };
+    copy_into("kopie", old);
+    copy_into("ciste", {});
+
+    EXPECT_EQ(here.files.status("kopie\\velka.dbf")->id, written);
+    auto copies = test::read_tree(here.files.native("kopie"));
+    EXPECT_THAT(copies, ElementsAre(testing::Key("bez.dbf"), testing::Key("velka.dbf"),
+                                    testing::Key("velka.fpt"), testing::Key("zostane.txt")));
+    copies.erase("zostane.txt");
+    EXPECT_EQ(copies, test::read_tree(here.files.native("ciste")));
+}
+
 /// A staged file over "head" that notes the bytes it tells to be final, with "rows" added and stored.
 struct ToldFile {
     ToldFile() {

@@ -1,6 +1,7 @@
 #include "platform/host/files.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <filesystem>
@@ -297,6 +298,57 @@ TEST_F(Workstation, LargeFilesSyncedTogetherNeedOnlyAFewThreads) {
     machine.disk.plan(test::FaultyDisk::Fault::from_then_on, 1);
     EXPECT_FAILS(files.system().sync_together({copies[1].get(), faulty.get()}).get(), Errc::disk_full,
                  "kopia0.dbf");
+}
+
+// A file written over keeps its blocks, and holds only what was written through it: a gap reads as zeros, and
+// the old bytes behind are cut off. A link or a second name is not written through: the name gets a file of
+// its own.
+TEST_F(Workstation, AFileWrittenOverHoldsOnlyWhatWasWrittenThroughIt) {
+    PosixFileSystem disk;
+    const std::string old = drives / "d/kopia.dbf";
+    const auto node = [](const std::string& path) {
+        struct stat facts {};
+        return ::stat(path.c_str(), &facts) == 0 ? facts.st_ino : 0;
+    };
+    const std::pair<std::function<void(File&)>, std::string> cases[] = {
+        {[](File& file) { file.write(0, "head"), file.write(6, "rows"); }, std::string("head\0\0rows", 10)},
+        {[](File& file) { file.write(0, "ab"), file.truncate(4), file.write(1, "B"); },
+         std::string("aB\0\0", 4)},
+        {[](File&) {}, ""},
+    };
+    for (const auto& [writes, holds] : cases) {
+        test::write_file(old, std::string(10'000, 'o'));
+        const auto before = node(old);
+        {
+            const auto file = disk.open(old, Access::write_over, "kopia");
+            writes(*file);
+            std::array<char, 8> beyond{};
+            EXPECT_EQ(file->size(), holds.size());
+            EXPECT_EQ(file->read(0, holds.size()), holds);
+            EXPECT_EQ(file->read_some(holds.size(), beyond), 0U);
+        }
+        EXPECT_EQ(node(old), before);
+        EXPECT_EQ(test::read_file(old), holds);
+    }
+    const auto file = disk.open(old, Access::write_over, "kopia");
+    file->write(0, "new");
+    EXPECT_EQ(file->status().size, 3U);
+    EXPECT_EQ(test::read_file(old), "new") << "once asked what it is";
+
+    const std::string elsewhere = drives / "d/ina.dbf";
+    for (const bool symbolic : {true, false}) {
+        std::filesystem::remove(old);
+        test::write_file(elsewhere, "other");
+        if (symbolic) {
+            std::filesystem::create_symlink(elsewhere, old);
+        } else {
+            std::filesystem::create_hard_link(elsewhere, old);
+        }
+        disk.open(old, Access::write_over, "kopia")->write(0, "new");
+        EXPECT_EQ(test::read_file(old), "new");
+        EXPECT_EQ(test::read_file(elsewhere), "other") << symbolic;
+        EXPECT_FALSE(std::filesystem::is_symlink(old));
+    }
 }
 
 TEST_F(Workstation, AReplacedFileKeepsItsPermissions) {
