@@ -51,8 +51,10 @@ enum class Removal {
 void remove_files(const host::Files& files, const std::string& directory,
                   const std::function<bool(const host::DirectoryEntry&)>& stays, Removal removal) {
     if (!is_named_exactly(files, directory)) return;
-    host::Replacement::remove_abandoned(files, directory);
-    for (const host::DirectoryEntry& file : files.list_files(directory)) {
+    // The blanks that may follow the name are no part of it, nor of the paths of its files.
+    const std::string exact = text::trim(directory);
+    host::Replacement::remove_abandoned(files, exact);
+    for (const host::DirectoryEntry& file : files.list_files(exact)) {
         if (text::contains_ignoring_case(file.name, ".TMP") || stays(file)) continue;
         if (removal == Removal::soon) {
             files.remove_soon(file.path);

@@ -208,6 +208,19 @@ TEST_F(BackupRun, APackedRunWritesOverTheStagedCopiesOfTheRunBefore) {
     EXPECT_TRUE(plain == staged) << "the same as copies made anew";
 }
 
+// The blanks that may follow a directory's name are no part of the paths of its files.
+TEST_F(BackupRun, AStagingDirectoryWithTrailingBlanksIsEmptiedAllTheSame) {
+    engine->lcipak = true;
+    engine->cadrzdroj += "  ";
+    ASSERT_TRUE(engine->zalohadat());
+    set_template({{{"alias", "PARTNER"}}});
+    ASSERT_TRUE(engine->zalohadat()) << PrintToString(pc.dialogs.texts());
+
+    const std::string out = installation.drives / "d/out";
+    test::output_of({"cabextract", "-q", "-d", out, installation.drives / "d/ZALOHA/firma_1.cab"});
+    EXPECT_THAT(test::read_tree(out), ElementsAre(Key("PARTNER.DBF"), Key("PARTNER.FPT")));
+}
+
 // Files that the emptying keeps are packed with the copies, each of them, though they differ only in case.
 TEST_F(BackupRun, APackedRunPacksEveryFileOfTheStagingDirectory) {
     for (const char* kept : {"kept.tmp", "KEPT.TMP"})

@@ -33,17 +33,16 @@ void Copies::add(const Cursor& source, std::string_view path, const Where& where
     const std::string place = storage.files.full(path);
     const FileFormat format{.code_page = source.schema().code_page().number()};
     const TablePaths paths(storage.files, place);
+    const Schema schema = source.schema_of_copy(format);
     const bool made_aside = has_namesakes(storage.files, paths);
-    take_old_files(paths, !made_aside, source.schema().has_memos());
+    take_old_files(paths, !made_aside, schema.has_memos());
     if (made_aside) {
         source.copy_to(place, where, format);
         // Made aside and put in place.
-        if (observer_ != nullptr)
-            tell_of_complete_copy(*observer_, storage.files, paths, source.schema().has_memos());
+        if (observer_ != nullptr) tell_of_complete_copy(*observer_, storage.files, paths, schema.has_memos());
         return;
     }
 
-    const Schema schema = source.schema_of_copy(format);
     const std::string directory = host::path::directory(place);
     const std::string& native = native_directory(storage.files, directory);
     const Unsynced* unsynced = nullptr;
@@ -79,7 +78,13 @@ void Copies::add(const Cursor& source, std::string_view path, const Where& where
         // Nobody else writes it, so the open file tells what it is.
         observer_->completed(file, staged.stored().status());
     }
-    if (durability_ == Durability::none) return;
+    if (durability_ == Durability::none) {
+        // A file written over is cut to its length once asked what it is, where a failure fails the copy and
+        // not the closing of the file, which could not tell of it.
+        if (observer_ == nullptr)
+            for (StagedFile* file : copy->files()) file->stored().status();
+        return;
+    }
     // A table knows its own size; that of its memo file is asked of the file.
     const std::uint64_t bytes = copy->end_of_records() + 1 + (copy->memos_ ? copy->memos_->file().size() : 0);
     if (unsynced->whole && bytes < least_synced_alone) return;

@@ -361,8 +361,8 @@ private:
 /// written stay until they are cut off, and no reader sees them.
 class WrittenOver final : public File {
 public:
-    WrittenOver(std::unique_ptr<File> file, std::uint64_t old_size)
-        : File(file->name()), file_(std::move(file)), old_end_(old_size) {}
+    WrittenOver(std::unique_ptr<File> file, std::uint64_t old_size, std::uint64_t block_size)
+        : File(file->name()), file_(std::move(file)), old_end_(old_size), block_size_(block_size) {}
     ~WrittenOver() override {
         attempt([this] { cut_off_old_bytes(); });
     }
@@ -378,10 +378,24 @@ public:
         return file_->read_some(offset, out.first(std::min<std::uint64_t>(out.size(), size_ - offset)));
     }
 
+    /// The last block of what a write adds is written whole, the rest of it zeros. A write of part of an old
+    /// block makes the disk read the block first, once it is no longer in memory: for a small copy, as long
+    /// as the rest of its writing.
     void write(std::uint64_t offset, std::string_view bytes) override {
         if (offset > size_) clear_old_bytes(size_, offset);
-        file_->write(offset, bytes);
-        size_ = std::max(size_, offset + bytes.size());
+        const std::uint64_t end = offset + bytes.size();
+        const std::uint64_t last_block = end / block_size_ * block_size_;
+        if (end <= size_ || last_block >= old_end_ || end == last_block) {
+            file_->write(offset, bytes);
+        } else {
+            const std::size_t whole = last_block > offset ? last_block - offset : 0;
+            if (whole > 0) file_->write(offset, bytes.substr(0, whole));
+            last_block_.assign(bytes.substr(whole));
+            last_block_.resize(last_block + block_size_ - (offset + whole));
+            file_->write(offset + whole, last_block_);
+            old_end_ = std::max(old_end_, last_block + block_size_);
+        }
+        size_ = std::max(size_, end);
     }
 
     std::uint64_t size() override { return size_; }
@@ -419,8 +433,11 @@ private:
 
     std::unique_ptr<File> file_;
     std::uint64_t size_ = 0;
-    /// Where the old bytes end that may still lie behind `size_`.
+    /// Where the old bytes end that may still lie behind `size_`, and the zeros that follow the last block
+    /// written.
     std::uint64_t old_end_;
+    std::uint64_t block_size_;
+    std::string last_block_;
 };
 
 /// Whether the file system is of one of those kinds.
@@ -516,24 +533,32 @@ private:
 }  // namespace
 
 std::unique_ptr<File> PosixFileSystem::open(const std::string& path, Access access, const std::string& name) {
-    int descriptor = ::open(path.c_str(), flags_of(access) | O_CLOEXEC, 0666);
-    if (access == Access::write_over) {
-        struct stat facts {};
-        const bool written_over = descriptor >= 0 && ::fstat(descriptor, &facts) == 0 &&
-                                  S_ISREG(facts.st_mode) && facts.st_nlink == 1;
-        // Writing through a link, or over a file that has another name, would change what lies elsewhere.
-        if (!written_over && (descriptor >= 0 || errno == ELOOP)) {
-            if (descriptor >= 0) ::close(descriptor);
-            remove(path);
-            descriptor = ::open(path.c_str(), flags_of(Access::create_new) | O_CLOEXEC, 0666);
-        }
-        if (written_over && facts.st_size > 0) {
-            return std::make_unique<WrittenOver>(std::make_unique<PosixFile>(descriptor, name, sync_threads_),
-                                                 facts.st_size);
-        }
-    }
+    if (access == Access::write_over) return open_to_write_over(path, name);
+    const int descriptor = ::open(path.c_str(), flags_of(access) | O_CLOEXEC, 0666);
     if (descriptor < 0) fail_errno("open", name, Errc::access_denied);
     return std::make_unique<PosixFile>(descriptor, name, sync_threads_);
+}
+
+/// Only a plain file of this user's own, which it may write and which has no other name, is written over: the
+/// file is then as one made anew would be. Anything else at the name goes first, as emptying the directory
+/// would remove it; writing through a link, or over a file of two names, would change what lies elsewhere.
+std::unique_ptr<File> PosixFileSystem::open_to_write_over(const std::string& path, const std::string& name) {
+    const auto is_own_plain_file = [](const struct stat& facts) {
+        return S_ISREG(facts.st_mode) && facts.st_nlink == 1 && facts.st_uid == ::geteuid() &&
+               (facts.st_mode & S_IWUSR) != 0;
+    };
+    struct stat facts {};
+    if (::lstat(path.c_str(), &facts) == 0 && !is_own_plain_file(facts)) remove(path);
+    const int descriptor = ::open(path.c_str(), flags_of(Access::write_over) | O_CLOEXEC, 0666);
+    if (descriptor < 0) fail_errno("open", name, Errc::access_denied);
+    auto file = std::make_unique<PosixFile>(descriptor, name, sync_threads_);
+    if (::fstat(descriptor, &facts) != 0) fail_errno("reach", name, Errc::read_failed);
+    // What another program put there meanwhile is not written over either.
+    if (!is_own_plain_file(facts))
+        fail(Errc::access_denied, "Cannot write over {}: it is not a plain file", name);
+    if (facts.st_size == 0) return file;
+    return std::make_unique<WrittenOver>(std::move(file), facts.st_size,
+                                         std::max<blksize_t>(facts.st_blksize, 512));
 }
 
 std::optional<FileStatus> PosixFileSystem::status(const std::string& path) {

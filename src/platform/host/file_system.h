@@ -18,7 +18,8 @@ enum class Access {
     ensure,      ///< make the file, or keep the one that is there
     /// Make the file, or write over the plain file of that name, which keeps its blocks: to this opening it
     /// holds only what is written through it, and the old bytes behind that are cut off once the file is
-    /// synced, asked what it is, or closed. A link or another kind of file in its place is replaced.
+    /// synced, asked what it is, or closed. What is not this user's own plain file, which it may write and
+    /// which has no other name, is replaced: a link, for one.
     write_over,
 };
 
@@ -132,6 +133,8 @@ public:
 
 private:
     class Remover;
+    std::unique_ptr<File> open_to_write_over(const std::string& path, const std::string& name);
+
     std::unique_ptr<Remover> remover_;
     /// Shared with the open files, which sync on them in the background.
     std::shared_ptr<SyncThreads> sync_threads_;

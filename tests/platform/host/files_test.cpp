@@ -335,19 +335,31 @@ TEST_F(Workstation, AFileWrittenOverHoldsOnlyWhatWasWrittenThroughIt) {
     EXPECT_EQ(file->status().size, 3U);
     EXPECT_EQ(test::read_file(old), "new") << "once asked what it is";
 
+    // What this user may not write, or what is not a plain file of its own with one name, is replaced: the
+    // name gets a file as one made anew, and what lies elsewhere stays as it was.
     const std::string elsewhere = drives / "d/ina.dbf";
-    for (const bool symbolic : {true, false}) {
+    std::vector<std::pair<std::string, std::function<void()>>> others = {
+        {"a symbolic link", [&] { std::filesystem::create_symlink(elsewhere, old); }},
+        {"a second name", [&] { std::filesystem::create_hard_link(elsewhere, old); }},
+        {"a read-only file", [&] { test::write_file(old, "old"), ::chmod(old.c_str(), 0444); }},
+        {"a pipe", [&] { ::mkfifo(old.c_str(), 0666); }},
+    };
+    // Only the superuser can make a file of another user's.
+    if (::geteuid() == 0)
+        others.emplace_back("a file of another user's",
+                            [&] { test::write_file(old, "old"), ::chown(old.c_str(), 1, 1); });
+    for (const auto& [other, make] : others) {
         std::filesystem::remove(old);
         test::write_file(elsewhere, "other");
-        if (symbolic) {
-            std::filesystem::create_symlink(elsewhere, old);
-        } else {
-            std::filesystem::create_hard_link(elsewhere, old);
-        }
+        make();
         disk.open(old, Access::write_over, "kopia")->write(0, "new");
-        EXPECT_EQ(test::read_file(old), "new");
-        EXPECT_EQ(test::read_file(elsewhere), "other") << symbolic;
-        EXPECT_FALSE(std::filesystem::is_symlink(old));
+        struct stat facts {};
+        ::lstat(old.c_str(), &facts);
+        EXPECT_TRUE(S_ISREG(facts.st_mode) && facts.st_nlink == 1 && facts.st_uid == ::geteuid() &&
+                    (facts.st_mode & S_IWUSR) != 0)
+            << other;
+        EXPECT_EQ(test::read_file(old), "new") << other;
+        EXPECT_EQ(test::read_file(elsewhere), "other") << other;
     }
 }
 
