@@ -1,5 +1,6 @@
 // The whole program QRABVOL against the tools that an administrator would otherwise use.
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,6 +34,17 @@ void empty(const std::string& directory) {
     std::filesystem::remove_all(directory);
     std::filesystem::create_directories(directory);
     ::sync();
+}
+
+/// Drops the files of a directory from memory, once they are on the disk.
+void forget_in_memory(const std::string& directory) {
+    if (!std::filesystem::is_directory(directory)) return;
+    for (const auto& file : std::filesystem::directory_iterator(directory)) {
+        const int descriptor = ::open(file.path().c_str(), O_RDONLY | O_CLOEXEC);
+        if (descriptor < 0) continue;
+        ::posix_fadvise(descriptor, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(descriptor);
+    }
 }
 
 /// In a process of its own, so that this one stays small for the memory figures.
@@ -188,9 +200,12 @@ private:
             throw std::runtime_error(outcome.err);
     }
 
-    /// The staging directory keeps the copies of the run before, as it does from one day to the next: a run
-    /// pays for removing them.
-    void clear() const { empty(target_); }
+    /// The staging directory keeps the copies of the run before, as it does from one day to the next, when
+    /// they are no longer in memory either: a run pays for writing over them, or for removing them.
+    void clear() const {
+        empty(target_);
+        forget_in_memory(staged());
+    }
 
     double timed(const std::function<void()>& work) const {
         return bench::seconds_unless_long(work, 5, [this] { clear(); });
