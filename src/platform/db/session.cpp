@@ -77,7 +77,8 @@ bool Session::can_find(std::string_view name) const {
     return (file && file->is_file()) || (current_container_ != nullptr && current_container_->view(name));
 }
 
-std::shared_ptr<Table> Session::shared_table(const host::Place& file, Sharing sharing) {
+std::shared_ptr<Table> Session::shared_table(const host::Place& file, Sharing sharing,
+                                             const Table::FirstReading& first) {
     const std::optional<host::FileStatus>& status = file.status;
     std::shared_ptr<Table> table;
     if (const auto known = status ? tables_.find(status->id) : tables_.end(); known != tables_.end()) {
@@ -89,11 +90,12 @@ std::shared_ptr<Table> Session::shared_table(const host::Place& file, Sharing sh
         }
     }
     if (!table) {
-        table = Table::open(storage, file, sharing);
+        table = Table::open(storage, file, sharing, first);
         note_files_of(table);
-    } else if (sharing == Sharing::exclusive) {
-        table->make_exclusive();
+        return table;
     }
+    if (sharing == Sharing::exclusive) table->make_exclusive();
+    if (first) first(table);
     return table;
 }
 
@@ -147,10 +149,21 @@ std::unique_ptr<Cursor> Session::open_private(std::string_view name, Sharing sha
 }
 
 std::unique_ptr<Cursor> Session::open_table(const host::Place& file, Sharing sharing) {
-    std::shared_ptr<Table> table = shared_table(file, sharing);
-    std::shared_ptr<Container> container = container_of(*table);
-    auto cursor = std::make_unique<Cursor>(*this, std::move(table), std::move(container));
-    cursor->top();
+    std::unique_ptr<Cursor> cursor;
+    // A free table's cursor takes its first position from the look that opened the table. That of a
+    // container's table waits until the catalogue is open: a reader holds several tables only when it takes
+    // them in the order of their paths.
+    const auto stand_on_first = [&](const std::shared_ptr<Table>& table) {
+        if (!table->header().container_link.empty()) return;
+        cursor = std::make_unique<Cursor>(*this, table, nullptr);
+        cursor->top();
+    };
+    std::shared_ptr<Table> table = shared_table(file, sharing, stand_on_first);
+    if (!cursor) {
+        std::shared_ptr<Container> container = container_of(*table);
+        cursor = std::make_unique<Cursor>(*this, std::move(table), std::move(container));
+        cursor->top();
+    }
     return cursor;
 }
 

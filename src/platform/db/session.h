@@ -126,7 +126,10 @@ private:
     /// The alias that `open` gives a table of that path, unless one is given; fails when it is taken.
     std::string free_alias(std::string_view alias, std::string_view path) const;
     std::unique_ptr<Cursor> open_table(const host::Place& file, Sharing sharing);
-    std::shared_ptr<Table> shared_table(const host::Place& file, Sharing sharing);
+    /// `first` is given the table as by `Table::open`, also one that the session has open already, which it
+    /// reads on its own.
+    std::shared_ptr<Table> shared_table(const host::Place& file, Sharing sharing,
+                                        const std::function<void(const std::shared_ptr<Table>&)>& first = {});
     /// Once a table is opened, and again once it is rebuilt.
     void note_files_of(const std::shared_ptr<Table>& table);
     std::shared_ptr<Container> shared_container(const std::string& path, Sharing sharing);

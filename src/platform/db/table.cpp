@@ -31,7 +31,8 @@ std::shared_ptr<Table> Table::open(const Storage& storage, const std::string& pa
     return open(storage, storage.files.place(path), sharing);
 }
 
-std::shared_ptr<Table> Table::open(const Storage& storage, const host::Place& place, Sharing sharing) {
+std::shared_ptr<Table> Table::open(const Storage& storage, const host::Place& place, Sharing sharing,
+                                   const FirstReading& first) {
     const host::Files& files = storage.files;
     const std::string& path = place.path;
     std::shared_ptr<Table> table(new Table(storage, path));
@@ -56,7 +57,9 @@ std::shared_ptr<Table> Table::open(const Storage& storage, const host::Place& pl
     }
     table->attach(std::move(data));
     table->open_companions();
-    table->count();
+    // The reading that the attaching began ends here, once the caller has read what it needs.
+    const Reading reading(*table);
+    if (first) first(table);
     return table;
 }
 

@@ -30,8 +30,12 @@ class Table : Pinned {
 public:
     /// The path is full.
     static std::shared_ptr<Table> open(const Storage& storage, const std::string& path, Sharing sharing);
-    /// The same at a place that the caller has just looked up.
-    static std::shared_ptr<Table> open(const Storage& storage, const host::Place& place, Sharing sharing);
+    /// What the caller of an opening reads first.
+    using FirstReading = std::function<void(const std::shared_ptr<Table>&)>;
+    /// The same at a place that the caller has just looked up. `first` reads the table within the look that
+    /// opened it, without a second look at the file; the look ends before this returns.
+    static std::shared_ptr<Table> open(const Storage& storage, const host::Place& place, Sharing sharing,
+                                       const FirstReading& first = {});
     ~Table();
 
     const Storage& storage() const { return storage_; }
