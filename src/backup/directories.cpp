@@ -49,12 +49,12 @@ enum class Removal {
 };
 
 void remove_files(const host::Files& files, const std::string& directory,
-                  const std::function<bool(const host::DirectoryEntry&)>& stays, Removal removal) {
+                  const std::function<bool(const host::ListedFile&)>& stays, Removal removal) {
     if (!is_named_exactly(files, directory)) return;
     // The blanks that may follow the name are no part of it, nor of the paths of its files.
     const std::string exact = text::trim(directory);
     host::Replacement::remove_abandoned(files, exact);
-    for (const host::DirectoryEntry& file : files.list_files(exact)) {
+    for (const host::ListedFile& file : files.list_file_names(exact)) {
         if (text::contains_ignoring_case(file.name, ".TMP") || stays(file)) continue;
         if (removal == Removal::soon) {
             files.remove_soon(file.path);
@@ -100,7 +100,7 @@ bool zalohy::vymazzazal(std::vector<std::string>* old_copies) {
     withdraw_marker(files_, cadrzapak);
     remove_files(
         files_, cadrzapak,
-        [&](const host::DirectoryEntry& file) {
+        [&](const host::ListedFile& file) {
             if (old_copies != nullptr) old_copies->push_back(file.path);
             return old_copies != nullptr;
         },
@@ -118,7 +118,7 @@ void zalohy::vymazodzal(const std::vector<std::string>& keep) {
 
     remove_files(
         files_, cadrrozpak,
-        [&](const host::DirectoryEntry& file) {
+        [&](const host::ListedFile& file) {
             return text::contains_ignoring_case(file.name, ".CAB") ||
                    std::ranges::any_of(
                        keep, [&](const std::string& kept) { return files_.same_place(kept, file.path); });

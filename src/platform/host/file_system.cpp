@@ -571,22 +571,48 @@ std::optional<FileStatus> PosixFileSystem::status(const std::string& path) {
     return status_of(facts);
 }
 
-std::vector<std::string> PosixFileSystem::names(const std::string& directory) {
+std::vector<ListedEntry> FileSystem::entries(const std::string& directory) {
+    std::vector<ListedEntry> listed;
+    for (std::string& name : names(directory)) listed.push_back({std::move(name), std::nullopt});
+    return listed;
+}
+
+namespace {
+
+/// Gives `visit` each entry of the directory but "." and "..". A missing directory has none.
+template <typename Visit>
+void read_directory(const std::string& directory, Visit visit) {
     DIR* stream = ::opendir(directory.c_str());
     if (stream == nullptr) {
-        if (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG || errno == ELOOP) return {};
+        if (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG || errno == ELOOP) return;
         fail_errno("list", directory, Errc::read_failed);
     }
     const Finally close([&] { ::closedir(stream); });
 
-    std::vector<std::string> result;
     errno = 0;
     while (const dirent* entry = ::readdir(stream)) {
-        const std::string_view name = entry->d_name;
-        if (name != "." && name != "..") result.emplace_back(name);
+        if (const std::string_view name = entry->d_name; name != "." && name != "..") visit(*entry);
         errno = 0;
     }
     if (errno != 0) fail_errno("list", directory, Errc::read_failed);
+}
+
+}  // namespace
+
+std::vector<std::string> PosixFileSystem::names(const std::string& directory) {
+    std::vector<std::string> result;
+    read_directory(directory, [&](const dirent& entry) { result.emplace_back(entry.d_name); });
+    return result;
+}
+
+std::vector<ListedEntry> PosixFileSystem::entries(const std::string& directory) {
+    std::vector<ListedEntry> result;
+    read_directory(directory, [&](const dirent& entry) {
+        std::optional<bool> is_directory;
+        // A link is what it leads to; some file systems leave the kind unknown.
+        if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) is_directory = entry.d_type == DT_DIR;
+        result.push_back({entry.d_name, is_directory});
+    });
     return result;
 }
 

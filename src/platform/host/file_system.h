@@ -51,6 +51,14 @@ public:
     virtual std::vector<Event> take() = 0;
 };
 
+/// An entry of a directory as the directory's listing tells of it.
+struct ListedEntry {
+    std::string name;
+    /// Where the listing tells it without a look at the entry itself: not for a link, which leads to what it
+    /// is, nor on a file system whose listings do not say.
+    std::optional<bool> is_directory;
+};
+
 /// The files of one file system, put on the disk all at once.
 class WholeSync {
 public:
@@ -72,6 +80,8 @@ public:
     virtual std::optional<FileStatus> status(const std::string& path) = 0;
     /// The entries of a directory in no order; none when there is no such directory.
     virtual std::vector<std::string> names(const std::string& directory) = 0;
+    /// The same, each with what the listing tells of it; unless a file system does better, nothing.
+    virtual std::vector<ListedEntry> entries(const std::string& directory);
     /// Null when this file system tells of no changes, also when it cannot do so now.
     virtual std::unique_ptr<DirectoryWatch> watch_directories() { return nullptr; }
     /// In one step, replacing a file at `to`.
@@ -112,6 +122,8 @@ public:
     std::unique_ptr<File> open(const std::string& path, Access access, const std::string& name) override;
     std::optional<FileStatus> status(const std::string& path) override;
     std::vector<std::string> names(const std::string& directory) override;
+    /// Whether each is a directory, save for links and where the file system does not say.
+    std::vector<ListedEntry> entries(const std::string& directory) override;
     /// Watches only directories on the machine's own disks and in memory.
     std::unique_ptr<DirectoryWatch> watch_directories() override;
     void rename(const std::string& from, const std::string& to) override;

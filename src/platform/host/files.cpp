@@ -290,6 +290,29 @@ std::vector<DirectoryEntry> Files::list_files(std::string_view directory, std::s
     return list(directory, pattern, false);
 }
 
+std::vector<ListedFile> Files::list_file_names(std::string_view directory, std::string_view pattern) const {
+    std::vector<ListedFile> listed;
+    const std::optional<Reached> place = reach(directory);
+    const std::optional<FileStatus> status = place ? status_at(*place) : std::nullopt;
+    if (!status || !status->is_directory) return listed;
+
+    // Read afresh, as a kept listing knows the names only.
+    for (ListedEntry& entry : system_.entries(place->path)) {
+        if (entry.name.starts_with('.') || !path::matches(entry.name, pattern)) continue;
+        if (!entry.is_directory) {
+            const std::optional<FileStatus> facts = system_.status(place->path + '/' + entry.name);
+            if (!facts) continue;
+            entry.is_directory = facts->is_directory;
+        }
+        if (!*entry.is_directory) {
+            std::string path = path::join(directory, entry.name);
+            listed.push_back({std::move(entry.name), std::move(path)});
+        }
+    }
+    std::ranges::sort(listed, text::NameLess(), &ListedFile::name);
+    return listed;
+}
+
 std::vector<DirectoryEntry> Files::list_directories(std::string_view directory,
                                                     std::string_view pattern) const {
     return list(directory, pattern, true);

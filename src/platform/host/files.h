@@ -13,6 +13,12 @@ struct DirectoryEntry : FileStatus {
     std::string path;  ///< the directory as it was given, and the name
 };
 
+/// A file that a directory holds, known by its name alone.
+struct ListedFile {
+    std::string name;  ///< as it is spelled on the disk
+    std::string path;  ///< the directory as it was given, and the name
+};
+
 /// Where a path led on the machine when it was looked up, and what was there then: for a caller that goes on
 /// to open it, so that it is not looked up again on the way.
 struct Place {
@@ -75,6 +81,9 @@ public:
     /// The ordinary files, or the sub-directories, whose names match, in the order of their names.
     /// Hidden entries (those that begin with a point) are left out; a missing directory has none.
     std::vector<DirectoryEntry> list_files(std::string_view directory, std::string_view pattern = "*") const;
+    /// The same files by their names alone, for a caller that needs no more: the directory's listing tells
+    /// which entries are files, and only an entry of which it does not tell is asked.
+    std::vector<ListedFile> list_file_names(std::string_view directory, std::string_view pattern = "*") const;
     std::vector<DirectoryEntry> list_directories(std::string_view directory,
                                                  std::string_view pattern = "*") const;
     std::uint64_t free_space(std::string_view path) const;

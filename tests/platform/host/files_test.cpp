@@ -101,6 +101,47 @@ TEST_F(Workstation, FindsNamesInAnyCaseAndKeepsTheirSpelling) {
     EXPECT_FAILS(files.read("b.dbf"), Errc::file_not_found, R"(C:\VIRMO\b.dbf)");
 }
 
+/// A file system whose listings do not say what their entries are.
+class UntoldKinds : public PosixFileSystem {
+public:
+    std::vector<ListedEntry> entries(const std::string& directory) override {
+        std::vector<ListedEntry> untold;
+        std::ranges::transform(names(directory), std::back_inserter(untold), [](std::string& name) {
+            return ListedEntry{std::move(name), std::nullopt};
+        });
+        return untold;
+    }
+};
+
+// Links are what they lead to, and one that leads nowhere is nothing.
+TEST_F(Workstation, FilesListedByNameAreThoseThatAFullListingFinds) {
+    files.make_directory("d:/zaloha/Firma");
+    for (const std::string name : {"Účty.DBF", "b.dbf", ".skryty.dbf", "c.txt"})
+        files.write("d:/zaloha/" + name, "");
+    std::filesystem::create_symlink(drives / "d/zaloha/b.dbf", drives / "d/zaloha/odkaz.dbf");
+    std::filesystem::create_directory_symlink(drives / "d/zaloha/Firma", drives / "d/zaloha/adresar.dbf");
+    std::filesystem::create_symlink(drives / "d/nikde", drives / "d/zaloha/nikam.dbf");
+
+    const auto by_name = [](const Files& seeing) {
+        std::vector<std::pair<std::string, std::string>> listed;
+        for (const ListedFile& file : seeing.list_file_names("d:/zaloha", "*.dbf"))
+            listed.emplace_back(file.name, file.path);
+        return listed;
+    };
+    UntoldKinds untold;
+    Files told_nothing(untold, drives.directory(), drives / "c/VIRMO");
+    for (const Files* seeing : {&files, &told_nothing}) {
+        EXPECT_THAT(by_name(*seeing), ElementsAre(Pair("b.dbf", R"(d:/zaloha\b.dbf)"),
+                                                  Pair("odkaz.dbf", R"(d:/zaloha\odkaz.dbf)"),
+                                                  Pair("Účty.DBF", R"(d:/zaloha\Účty.DBF)")));
+        std::vector<std::pair<std::string, std::string>> full;
+        for (const DirectoryEntry& file : seeing->list_files("d:/zaloha", "*.dbf"))
+            full.emplace_back(file.name, file.path);
+        EXPECT_EQ(by_name(*seeing), full);
+        EXPECT_THAT(seeing->list_file_names("d:/nic"), testing::IsEmpty());
+    }
+}
+
 /// Names in a directory of another process's making, as a workstation finds them after looking before.
 class ColleaguesChange : public Workstation {
 protected:
