@@ -543,8 +543,10 @@ std::unique_ptr<File> PosixFileSystem::open(const std::string& path, Access acce
 /// file is then as one made anew would be. Anything else at the name goes first, as emptying the directory
 /// would remove it; writing through a link, or over a file of two names, would change what lies elsewhere.
 std::unique_ptr<File> PosixFileSystem::open_to_write_over(const std::string& path, const std::string& name) {
+    // The program never changes the user it acts as, so that is asked once.
+    static const uid_t own_user = ::geteuid();
     const auto is_own_plain_file = [](const struct stat& facts) {
-        return S_ISREG(facts.st_mode) && facts.st_nlink == 1 && facts.st_uid == ::geteuid() &&
+        return S_ISREG(facts.st_mode) && facts.st_nlink == 1 && facts.st_uid == own_user &&
                (facts.st_mode & S_IWUSR) != 0;
     };
     struct stat facts {};
