@@ -213,28 +213,57 @@ TEST_F(Program, WithADisplayAFaultWaitsInAMessageBoxAndTheNoticeClosesItself) {
     EXPECT_EQ(configured.wait(), 0);
 }
 
+// A packed run writes over the staged copies of the run before, which are made longer here than any copy:
+// what it packs is still exactly its own copies.
 TEST_F(Program, KilledAtAnyMomentItLeavesNoMarkerOverAnIncompleteBackup) {
-    configure();
-    const auto live = test::read_tree(drives / "c/VIRMO/FIRMA");
-    const auto begin = std::chrono::steady_clock::now();
-    ASSERT_EQ(start().status, 0);
-    const auto duration = std::chrono::steady_clock::now() - begin;
-    const std::size_t files = test::read_tree(drives / "d").size();
+    const std::string staging = drives / "c/VIRMO/TEMP/ZAZAL";
+    const auto lengthen_staged_copies = [&] {
+        if (!std::filesystem::is_directory(staging)) return;
+        for (const auto& [name, bytes] : test::read_tree(staging))
+            test::write_file(staging + "/" + name, bytes + std::string(20'000, 'x'));
+    };
+    for (const bool packed : {false, true}) {
+        configure(packed ? std::vector<std::string>{"e_zpak = .T."} : std::vector<std::string>{});
+        const auto expect_live_rows_in_target = [&] {
+            if (!packed) return expect_live_rows_in(target);
+            std::filesystem::remove_all(drives / "e");
+            test::output_of(
+                {"cabextract", "-q", "-d", drives / "e/OUT", drives / "d/ZALOHA/FIRMA/firma_1.cab"});
+            expect_live_rows_in("E:\\OUT");
+        };
+        const auto live = test::read_tree(drives / "c/VIRMO/FIRMA");
+        const auto begin = std::chrono::steady_clock::now();
+        ASSERT_EQ(start().status, 0);
+        const auto duration = std::chrono::steady_clock::now() - begin;
+        const std::size_t files = test::read_tree(drives / "d").size();
 
-    constexpr int moments = 20;
-    for (int moment = 1; moment <= moments; ++moment) {
-        test::Child program([&] { test::become(command); });
-        std::this_thread::sleep_for(duration * moment / moments);
-        program.kill();
-        if (has_marker(target)) {
-            ASSERT_EQ(test::read_tree(drives / "d").size(), files);
-            expect_live_rows_in(target);
+        constexpr int moments = 20;
+        for (int moment = 1; moment <= moments; ++moment) {
+            if (packed && moment % 3 == 1) lengthen_staged_copies();
+            test::Child program([&] { test::become(command); });
+            std::this_thread::sleep_for(duration * moment / moments);
+            program.kill();
+            if (has_marker(target)) {
+                ASSERT_EQ(test::read_tree(drives / "d").size(), files) << packed;
+                expect_live_rows_in_target();
+            }
+        }
+
+        EXPECT_TRUE(test::read_tree(drives / "c/VIRMO/FIRMA") == live);
+        lengthen_staged_copies();
+        EXPECT_EQ(start().status, 0);
+        EXPECT_EQ(test::read_tree(drives / "d").size(), files) << "nothing of the killed runs is left";
+        if (packed) {
+            expect_live_rows_in_target();
+            const auto staged = test::read_tree(staging);
+            EXPECT_TRUE(test::read_tree(drives / "e/OUT") == staged) << "packed as staged";
+            configure();
+            ASSERT_EQ(start().status, 0);
+            auto copies = test::read_tree(drives / "d/ZALOHA/FIRMA");
+            copies.erase("DATZAL.MEM");
+            EXPECT_TRUE(copies == staged) << "staged as a plain run copies";
         }
     }
-
-    EXPECT_TRUE(test::read_tree(drives / "c/VIRMO/FIRMA") == live);
-    EXPECT_EQ(start().status, 0);
-    EXPECT_EQ(test::read_tree(drives / "d").size(), files) << "nothing of the killed runs is left";
 }
 
 TEST_F(Program, ATableThatAColleagueIsWritingIsCopiedWithoutTornRows) {
