@@ -557,7 +557,7 @@ std::unique_ptr<File> PosixFileSystem::open_to_write_over(const std::string& pat
     if (::fstat(descriptor, &facts) != 0) fail_errno("reach", name, Errc::read_failed);
     // What another program put there meanwhile is not written over either.
     if (!is_own_plain_file(facts))
-        fail(Errc::access_denied, "Cannot write over {}: it is not a plain file", name);
+        fail(Errc::access_denied, "Cannot write over {}: something else took its place meanwhile", name);
     if (facts.st_size == 0) return file;
     return std::make_unique<WrittenOver>(std::move(file), facts.st_size,
                                          std::max<blksize_t>(facts.st_blksize, 512));
