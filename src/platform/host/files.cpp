@@ -269,15 +269,28 @@ bool Files::same_place(std::string_view first, std::string_view second) const {
     return one && other && one->id == other->id;
 }
 
+std::optional<Files::Reached> Files::reach_directory(std::string_view directory) const {
+    std::optional<Reached> place = reach(directory);
+    if (!place) return std::nullopt;
+    place->status = status_at(*place);
+    place->is_seen = true;
+    if (!place->status || !place->status->is_directory) return std::nullopt;
+    return place;
+}
+
+/// Hidden entries, those that begin with a point, are never listed.
+bool Files::is_listed(std::string_view name, std::string_view pattern) {
+    return !name.starts_with('.') && path::matches(name, pattern);
+}
+
 std::vector<DirectoryEntry> Files::list(std::string_view directory, std::string_view pattern,
                                         bool directories) const {
     std::vector<DirectoryEntry> entries;
-    const std::optional<Reached> place = reach(directory);
-    const std::optional<FileStatus> status = place ? status_at(*place) : std::nullopt;
-    if (!status || !status->is_directory) return entries;
+    const std::optional<Reached> place = reach_directory(directory);
+    if (!place) return entries;
 
-    for (const std::string& name : listings_.names(place->path, *status, fixed_start(pattern))) {
-        if (name.starts_with('.') || !path::matches(name, pattern)) continue;
+    for (const std::string& name : listings_.names(place->path, *place->status, fixed_start(pattern))) {
+        if (!is_listed(name, pattern)) continue;
         const std::optional<FileStatus> facts = system_.status(place->path + '/' + name);
         if (facts && facts->is_directory == directories)
             entries.push_back({*facts, name, path::join(directory, name)});
@@ -292,13 +305,12 @@ std::vector<DirectoryEntry> Files::list_files(std::string_view directory, std::s
 
 std::vector<ListedFile> Files::list_file_names(std::string_view directory, std::string_view pattern) const {
     std::vector<ListedFile> listed;
-    const std::optional<Reached> place = reach(directory);
-    const std::optional<FileStatus> status = place ? status_at(*place) : std::nullopt;
-    if (!status || !status->is_directory) return listed;
+    const std::optional<Reached> place = reach_directory(directory);
+    if (!place) return listed;
 
     // Read afresh, as a kept listing knows the names only.
     for (ListedEntry& entry : system_.entries(place->path)) {
-        if (entry.name.starts_with('.') || !path::matches(entry.name, pattern)) continue;
+        if (!is_listed(entry.name, pattern)) continue;
         if (!entry.is_directory) {
             const std::optional<FileStatus> facts = system_.status(place->path + '/' + entry.name);
             if (!facts) continue;

@@ -141,6 +141,9 @@ private:
     /// The same for a name whose exact spelling is known to be missing, with the directory's status.
     std::string in_directory(const std::string& directory, const FileStatus& status,
                              const std::string& name) const;
+    /// Where a directory leads on the machine, with its status; nothing when it is no directory.
+    std::optional<Reached> reach_directory(std::string_view directory) const;
+    static bool is_listed(std::string_view name, std::string_view pattern);
     std::vector<DirectoryEntry> list(std::string_view directory, std::string_view pattern,
                                      bool directories) const;
 
