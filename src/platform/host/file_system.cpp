@@ -422,8 +422,11 @@ private:
     /// A gap left by a write reads as zeros, as in a new file.
     void clear_old_bytes(std::uint64_t from, std::uint64_t to) {
         static constexpr std::array<char, 1 << 12> zeros{};
-        for (to = std::min(to, old_end_); from < to; from += std::min<std::uint64_t>(zeros.size(), to - from))
-            file_->write(from, {zeros.data(), std::min<std::uint64_t>(zeros.size(), to - from)});
+        for (to = std::min(to, old_end_); from < to;) {
+            const std::size_t piece = std::min<std::uint64_t>(zeros.size(), to - from);
+            file_->write(from, {zeros.data(), piece});
+            from += piece;
+        }
     }
 
     void cut_off_old_bytes() {
