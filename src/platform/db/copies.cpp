@@ -28,6 +28,7 @@ void tell_of_complete_copy(CopyObserver& observer, const host::Files& files, con
 }
 
 void Copies::add(const Cursor& source, std::string_view path, const Where& where) {
+    if (behind_) behind_->check();
     containers_.insert(source.container_);
     const Storage& storage = source.session().storage;
     const std::string place = storage.files.full(path);
@@ -37,6 +38,8 @@ void Copies::add(const Cursor& source, std::string_view path, const Where& where
     const bool made_aside = has_namesakes(storage.files, paths);
     take_old_files(paths, !made_aside, schema.has_memos());
     if (made_aside) {
+        // The observer hears of this copy after those before, on this thread.
+        if (behind_) behind_->wait();
         source.copy_to(place, where, format);
         // Made aside and put in place.
         if (observer_ != nullptr) tell_of_complete_copy(*observer_, storage.files, paths, schema.has_memos());
@@ -52,7 +55,8 @@ void Copies::add(const Cursor& source, std::string_view path, const Where& where
         if (is_new) each->second = {&storage.files, storage.files.system().whole_sync(native)};
         unsynced = &each->second;
     }
-    TableDraft draft(storage, place, schema, TableDraft::FinalSite{native});
+    TableDraft draft(storage, place, schema,
+                     TableDraft::FinalSite{.native_directory = native, .writer = behind_.get()});
     const auto staged_file = [&](Table& copy, const std::string& file) -> StagedFile& {
         return file == paths.table() ? *copy.data_ : copy.memos_->file();
     };
@@ -64,11 +68,14 @@ void Copies::add(const Cursor& source, std::string_view path, const Where& where
     for (const std::string* file : {&paths.table(), &paths.memos()})
         names.insert(text::lower(host::path::name(*file)));
     watch_files(paths, schema.has_memos());
+    // The observer hears of the files where they are written, which may be after the next copy is begun.
     for (const std::string& file : watched_) {
-        observer_->begun(file, native + '/' + host::path::name(file));
-        staged_file(draft.table(), file)
-            .report_final_bytes(
-                [this, &file](std::uint64_t from, std::uint64_t to) { observer_->stored(file, from, to); });
+        StagedFile& staged = staged_file(draft.table(), file);
+        staged.once_written([this, file, native_path = native + '/' + host::path::name(file)](host::File&) {
+            observer_->begun(file, native_path);
+        });
+        staged.report_final_bytes(
+            [this, file](std::uint64_t from, std::uint64_t to) { observer_->stored(file, from, to); });
     }
     source.copy_rows(where, draft.table(), RowMapper(source.schema(), schema, LongText::fail));
     std::shared_ptr<Table> copy = draft.release();
@@ -76,13 +83,16 @@ void Copies::add(const Cursor& source, std::string_view path, const Where& where
         StagedFile& staged = staged_file(*copy, file);
         staged.report_final_bytes({});
         // Nobody else writes it, so the open file tells what it is.
-        observer_->completed(file, staged.stored().status());
+        staged.once_written(
+            [this, file](host::File& written) { observer_->completed(file, written.status()); });
     }
     if (durability_ == Durability::none) {
         // A file written over is cut to its length once asked what it is, where a failure fails the copy and
         // not the closing of the file, which could not tell of it.
-        if (observer_ == nullptr)
-            for (StagedFile* file : copy->files()) file->stored().status();
+        if (observer_ == nullptr) {
+            for (StagedFile* file : copy->files())
+                file->once_written([](host::File& written) { written.status(); });
+        }
         return;
     }
     // A table knows its own size; that of its memo file is asked of the file.
@@ -118,7 +128,11 @@ bool Copies::has_namesakes(const host::Files& files, const TablePaths& copy) {
     const auto is_known = [&](const std::string& file) {
         return known->second.contains(text::lower(host::path::name(file)));
     };
-    return (is_known(copy.table()) && files.status(copy.table())) || is_known(copy.memos());
+    if (is_known(copy.memos())) return true;
+    if (!is_known(copy.table())) return false;
+    // A copy of that name made before may not be on the disk yet.
+    if (behind_) behind_->wait();
+    return files.status(copy.table()).has_value();
 }
 
 void Copies::take_old_files(const TablePaths& copy, bool writes_over, bool has_memos) {
@@ -188,6 +202,8 @@ void Copies::sync() {
     remove_old_files();
     if (!open_.empty()) hand_over_open();
     finish_syncing();
+    // Also the copies closed unsynced, which whole syncs take, are written and closed now.
+    if (behind_) behind_->wait();
     for (const auto& [directory, unsynced] : unsynced_directories_) {
         if (unsynced.whole) {
             unsynced.whole->sync();

@@ -8,6 +8,7 @@
 #include "platform/db/staged_file.h"
 #include "platform/db/table_paths.h"
 #include "platform/host/files.h"
+#include "platform/host/write_behind.h"
 
 namespace virmo::db {
 
@@ -57,6 +58,10 @@ public:
     /// back the blocks of the one nor finds new ones for the other; the old files of its names in another
     /// spelling go as it is made, and those that no copy takes go in `sync`.
     void write_over(const host::Files& files, const std::vector<std::string>& old_files);
+    /// Before the first copy: the copies' files are written on a thread of their own, which tells the
+    /// observer of them too, while the next copies are made. Until `sync` nobody else may read them, nor
+    /// write where they go. A failure fails a later copy, or `sync`.
+    void write_behind() { behind_ = std::make_unique<host::WriteBehind>(); }
     /// As `Cursor::copy_to`, in the table's own code page.
     void add(const Cursor& source, std::string_view path, const Where& where = {});
     /// Returns once all copies are on the disk, with their names.
@@ -85,6 +90,8 @@ private:
     Durability durability_;
     /// Passed from copy to copy.
     StagedFile::Spares spares_;
+    /// Before the copies, whose files it closes.
+    std::unique_ptr<host::WriteBehind> behind_;
     std::vector<std::string> watched_;
     /// The directory that the last copy went to, and its machine's own path.
     std::string directory_;

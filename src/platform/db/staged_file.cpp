@@ -128,16 +128,16 @@ void StagedFile::store_additions() {
     // What was held back beyond the live bytes (the end mark of a table) stays the file's.
     if (held_.size() > tail_.size()) tail_.append(held_, tail_.size());
     unsynced_ = true;
-    stored_->write(from, tail_);
+    const std::uint64_t stored = tail_.size();
+    stored_->write_taking(from, tail_);
     held_ = std::string();
-    tail_offset_ += tail_.size();
-    tail_.clear();
+    tail_offset_ += stored;
     // The live bytes of a new file were staged only because it was new: they may still change.
     const std::uint64_t told_from = std::max(from, live_size_);
     if (!told_ || told_from >= to) return;
     if (!final_from_) final_from_ = told_from;
     final_to_ = to;
-    told_(told_from, to);
+    stored_->once_written([told = told_, told_from, to](host::File& /*written*/) { told(told_from, to); });
 }
 
 void StagedFile::store_held_back() {

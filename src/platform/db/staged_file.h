@@ -67,6 +67,10 @@ public:
     void truncate(std::uint64_t size) override;
     /// Costs nothing when nothing was stored since the last time.
     void sync() override;
+    /// Once what was written to the file itself is in it: bytes held back or staged are not.
+    void once_written(std::function<void(host::File&)> then) override {
+        stored_->once_written(std::move(then));
+    }
 
 private:
     void keep_final(std::uint64_t offset, std::uint64_t end) const;

@@ -25,7 +25,10 @@ TableDraft::TableDraft(const Storage& storage, const std::string& path, const Sc
         // On the final site no other spelling is there, so the names need no search of the directory.
         std::string native(final_site->native_directory);
         native.append(1, '/').append(host::path::name(file));
-        return storage.files.system().open(native, Access::write_over, file);
+        host::FileSystem& system = storage.files.system();
+        if (final_site->writer == nullptr) return system.open(native, Access::write_over, file);
+        return final_site->writer->file(
+            file, [&system, native, file] { return system.open(native, Access::write_over, file); });
     };
     std::unique_ptr<host::File> data = paths_ ? paths_->claim_successor(storage.patience) : create(path);
     Finally tidy([this] {

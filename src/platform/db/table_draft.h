@@ -2,6 +2,7 @@
 
 #include "platform/db/table.h"
 #include "platform/db/table_paths.h"
+#include "platform/host/write_behind.h"
 
 namespace virmo::db {
 
@@ -14,6 +15,8 @@ public:
     struct FinalSite {
         /// The machine's own path of the table's directory.
         std::string_view native_directory;
+        /// Writes the files on a thread of its own, when there is one.
+        host::WriteBehind* writer = nullptr;
     };
 
     /// The path is full; an empty one makes a table in memory. Waits for a draft of the same path elsewhere.

@@ -2,6 +2,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -55,6 +56,12 @@ public:
     virtual std::size_t read_some(std::uint64_t offset, std::span<char> out) = 0;
     /// Writes all of the bytes; after a failure any part of them may have been written.
     virtual void write(std::uint64_t offset, std::string_view bytes) = 0;
+    /// The same, and leaves `bytes` empty: a file that keeps bytes to write them later takes their memory,
+    /// and leaves other memory in its place.
+    virtual void write_taking(std::uint64_t offset, std::string& bytes) {
+        write(offset, bytes);
+        bytes.clear();
+    }
     virtual std::uint64_t size() = 0;
     virtual void truncate(std::uint64_t size) = 0;
     /// Returns once everything written is on the disk.
@@ -63,6 +70,11 @@ public:
     virtual void start_sync() {}
     /// Lets the disk begin with what was written and nothing more, for a caller that syncs the file soon.
     virtual void start_write_back() {}
+    /// Runs `then` with the file once everything written through it so far is in it: at once, unless the
+    /// file is written on another thread, and then on that one.
+    // Given by value: a file written later keeps it.
+    // NOLINTNEXTLINE(performance-unnecessary-value-param)
+    virtual void once_written(std::function<void(File&)> then) { then(*this); }
 
     /// False when another opening holds a conflicting lock. Never waits.
     virtual bool try_lock(ByteRange, LockMode) { return true; }

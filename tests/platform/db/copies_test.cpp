@@ -14,14 +14,18 @@ struct Told {
     std::map<std::uint64_t, std::string> runs;
 };
 
+/// Reads the files by their machine's own paths, as a packer does: it may be told on a thread of its own.
 class Recorder final : public CopyObserver {
 public:
-    explicit Recorder(const host::Files& files) : files_(files) {}
+    explicit Recorder(host::FileSystem& system) : system_(system) {}
 
-    void begun(const std::string& path, const std::string&) override { told[path].events.push_back("begun"); }
+    void begun(const std::string& path, const std::string& native_path) override {
+        told[path].events.push_back("begun");
+        native_[path] = native_path;
+    }
     void stored(const std::string& path, std::uint64_t from, std::uint64_t to) override {
         told[path].events.push_back(fmt::format("{}-{}", from, to));
-        told[path].runs[from] = files_.open(path)->read(from, to - from);
+        told[path].runs[from] = system_.open(native_[path], host::Access::read, path)->read(from, to - from);
     }
     void completed(const std::string& path, const std::optional<host::FileStatus>&) override {
         told[path].events.push_back("completed");
@@ -30,12 +34,17 @@ public:
     std::map<std::string, Told> told;
 
 private:
-    const host::Files& files_;
+    host::FileSystem& system_;
+    std::map<std::string, std::string> native_;
 };
 
-using CopiesTest = Engine;
+class CopiesTest : public Engine {
+protected:
+    void expect_told_only_of_final_bytes(bool behind);
+};
 
-// Rows and memos reach the files in pieces, and the headers of both are written again at the end.
+// Rows and memos reach the files in pieces, and the headers of both are written again at the end. Written on
+// a thread of their own, the copies are told of there, with the same bytes.
 TEST_F(CopiesTest, AnObserverIsToldOnlyOfBytesThatStayAsTheyAre) {
     {
         const auto table = session.create_table("velka", parse_fields("kod C(8), text C(200), poznamka M"));
@@ -43,14 +52,24 @@ TEST_F(CopiesTest, AnObserverIsToldOnlyOfBytesThatStayAsTheyAre) {
             table->append({{"kod", fmt::format("{:08}", row)}, {"poznamka", std::string(row % 300, 'm')}});
         session.create_table("prazdna", parse_fields("kod C(8)"));
     }
-    Recorder recorder(here.files);
-    here.files.make_directory("kopie");
+    for (const bool behind : {false, true}) {
+        SCOPED_TRACE(behind);
+        expect_told_only_of_final_bytes(behind);
+    }
+}
+
+void CopiesTest::expect_told_only_of_final_bytes(bool behind) {
+    const std::string directory = behind ? "pozadie" : "kopie";
+    Recorder recorder(here.files.system());
+    here.files.make_directory(directory);
     {
         Copies copies(&recorder);
+        if (behind) copies.write_behind();
         for (const char* name : {"velka", "prazdna"}) {
-            copies.add(session.open(name), fmt::format("kopie\\{}.dbf", name));
+            copies.add(session.open(name), fmt::format("{}\\{}.dbf", directory, name));
             session.close(name);
         }
+        copies.sync();
     }
 
     std::vector<std::string> files;
@@ -71,7 +90,8 @@ TEST_F(CopiesTest, AnObserverIsToldOnlyOfBytesThatStayAsTheyAre) {
     }
     EXPECT_THAT(files, ElementsAre("prazdna.dbf", "velka.dbf", "velka.fpt"));
     EXPECT_GT(recorder.told.rbegin()->second.runs.size(), 1U) << "the memos came in pieces";
-    EXPECT_EQ(lines_of(*session.open_private("kopie\\velka")), lines_of(*session.open_private("velka")));
+    EXPECT_EQ(lines_of(*session.open_private(directory + "\\velka")),
+              lines_of(*session.open_private("velka")));
 }
 
 TEST_F(CopiesTest, ACopyHasWhatAColleagueAddedOrChangedSinceTheTableWasOpened) {

@@ -1,0 +1,238 @@
+#include "platform/host/write_behind.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace virmo::host {
+namespace {
+
+/// Memory of this many writes is kept for the next, the largest first.
+constexpr std::size_t most_spares = 8;
+/// Bytes waiting that wake the thread before a file is done.
+constexpr std::uint64_t bytes_that_wake = 256 << 10;
+
+}  // namespace
+
+class WriteBehind::Behind final : public File {
+public:
+    Behind(WriteBehind& writer, std::string name, Opening open)
+        : File(std::move(name)), writer_(writer), target_(std::make_shared<Target>()) {
+        writer_.line_up({.kind = Turn::Kind::open, .target = target_, .open = std::move(open)});
+    }
+
+    ~Behind() override {
+        attempt([this] { writer_.line_up({.kind = Turn::Kind::close, .target = target_}); });
+    }
+
+    FileId id() override { return settled().id(); }
+    FileStatus status() override { return settled().status(); }
+    std::size_t read_some(std::uint64_t offset, std::span<char> out) override {
+        return settled().read_some(offset, out);
+    }
+    void write(std::uint64_t offset, std::string_view bytes) override {
+        if (bytes.empty()) return;
+        writer_.write(target_, offset, bytes);
+        size_ = std::max(size_, offset + bytes.size());
+    }
+    void write_taking(std::uint64_t offset, std::string& bytes) override {
+        if (bytes.empty()) return;
+        size_ = std::max(size_, offset + bytes.size());
+        writer_.write_taking(target_, offset, bytes);
+    }
+    std::uint64_t size() override { return size_; }
+    void truncate(std::uint64_t size) override {
+        writer_.line_up({.kind = Turn::Kind::truncate, .target = target_, .offset = size});
+        size_ = size;
+    }
+    void sync() override { settled().sync(); }
+    void start_sync() override { writer_.line_up({.kind = Turn::Kind::start_sync, .target = target_}); }
+    void start_write_back() override {
+        writer_.line_up({.kind = Turn::Kind::start_write_back, .target = target_});
+    }
+    bool try_lock(ByteRange range, LockMode mode) override { return settled().try_lock(range, mode); }
+    void unlock(ByteRange range) override { settled().unlock(range); }
+    bool locked_elsewhere(ByteRange range) override { return settled().locked_elsewhere(range); }
+    void once_written(std::function<void(File&)> then) override {
+        writer_.line_up({.kind = Turn::Kind::then, .target = target_, .then = std::move(then)});
+    }
+
+private:
+    File& settled() {
+        writer_.settle(target_);
+        return *target_->file;
+    }
+
+    WriteBehind& writer_;
+    std::shared_ptr<Target> target_;
+    std::uint64_t size_ = 0;
+};
+
+WriteBehind::WriteBehind(std::uint64_t most_bytes_waiting) : most_bytes_waiting_(most_bytes_waiting) {
+    try {
+        thread_ = std::thread([this] { work(); });
+    } catch (const std::system_error&) {
+        // Each turn is taken as it is lined up.
+    }
+}
+
+WriteBehind::~WriteBehind() {
+    {
+        const std::scoped_lock lock(mutex_);
+        ending_ = true;
+        idle_ = false;
+    }
+    lined_up_.notify_one();
+    if (thread_.joinable()) thread_.join();
+}
+
+std::unique_ptr<File> WriteBehind::file(std::string name, Opening open) {
+    return std::make_unique<Behind>(*this, std::move(name), std::move(open));
+}
+
+void WriteBehind::write(const std::shared_ptr<Target>& target, std::uint64_t offset, std::string_view bytes) {
+    Turn turn{.kind = Turn::Kind::write, .target = target, .offset = offset, .bytes = spare(bytes.size())};
+    turn.bytes.assign(bytes);
+    line_up(std::move(turn));
+}
+
+void WriteBehind::write_taking(const std::shared_ptr<Target>& target, std::uint64_t offset,
+                               std::string& bytes) {
+    Turn turn{.kind = Turn::Kind::write, .target = target, .offset = offset, .bytes = spare(bytes.size())};
+    turn.bytes.swap(bytes);
+    line_up(std::move(turn));
+}
+
+std::string WriteBehind::spare(std::size_t size) {
+    const std::scoped_lock lock(mutex_);
+    const auto roomy =
+        std::ranges::find_if(spares_, [&](const std::string& spare) { return spare.capacity() >= size; });
+    if (roomy == spares_.end()) return {};
+    std::string memory = std::move(*roomy);
+    spares_.erase(roomy);
+    return memory;
+}
+
+void WriteBehind::line_up(Turn turn) {
+    if (!thread_.joinable()) {
+        take(turn);
+        const std::scoped_lock lock(mutex_);
+        if (turn.target->failure && !first_failure_) first_failure_ = turn.target->failure;
+        return;
+    }
+    const std::uint64_t bytes = turn.bytes.size();
+    const bool closes = turn.kind == Turn::Kind::close;
+    std::unique_lock lock(mutex_);
+    if (!turns_.empty() && bytes_waiting_ + bytes > most_bytes_waiting_) {
+        wake();
+        ++waiters_;
+        taken_.wait(lock, [&] { return turns_.empty() || bytes_waiting_ + bytes <= most_bytes_waiting_; });
+        --waiters_;
+    }
+    bytes_waiting_ += bytes;
+    ++turn.target->waiting;
+    turns_.push_back(std::move(turn));
+    // Each wake costs both threads a call of the system: the thread is woken for a file that is done, or for
+    // enough bytes to write, and takes all turns that wait then.
+    if (closes || bytes_waiting_ >= bytes_that_wake) {
+        lock.unlock();
+        wake_unlocked();
+    }
+}
+
+void WriteBehind::settle(const std::shared_ptr<Target>& target) {
+    std::unique_lock lock(mutex_);
+    if (target->waiting > 0) {
+        wake();
+        ++waiters_;
+        taken_.wait(lock, [&] { return target->waiting == 0; });
+        --waiters_;
+    }
+    if (target->failure) std::rethrow_exception(target->failure);
+}
+
+void WriteBehind::wait() {
+    std::unique_lock lock(mutex_);
+    if (!turns_.empty() || !idle_) {
+        wake();
+        ++waiters_;
+        taken_.wait(lock, [&] { return turns_.empty() && idle_; });
+        --waiters_;
+    }
+    if (first_failure_) std::rethrow_exception(first_failure_);
+}
+
+void WriteBehind::check() {
+    const std::scoped_lock lock(mutex_);
+    if (first_failure_) std::rethrow_exception(first_failure_);
+}
+
+void WriteBehind::wake() {
+    if (!idle_ || turns_.empty()) return;
+    idle_ = false;
+    lined_up_.notify_one();
+}
+
+void WriteBehind::wake_unlocked() {
+    bool wakes = false;
+    {
+        const std::scoped_lock lock(mutex_);
+        wakes = idle_ && !turns_.empty();
+        if (wakes) idle_ = false;
+    }
+    if (wakes) lined_up_.notify_one();
+}
+
+void WriteBehind::work() {
+    std::unique_lock lock(mutex_);
+    std::deque<Turn> taking;
+    for (;;) {
+        if (turns_.empty()) {
+            idle_ = true;
+            if (waiters_ > 0) taken_.notify_all();
+            if (ending_) return;
+            lined_up_.wait(lock, [this] { return !idle_; });
+            continue;
+        }
+        taking.swap(turns_);
+        lock.unlock();
+        for (Turn& turn : taking) take(turn);
+        lock.lock();
+        for (Turn& turn : taking) {
+            if (turn.target->failure && !first_failure_) first_failure_ = turn.target->failure;
+            done_with(turn);
+        }
+        taking.clear();
+        if (waiters_ > 0) taken_.notify_all();
+    }
+}
+
+void WriteBehind::take(Turn& turn) {
+    Target& target = *turn.target;
+    // A file that failed is only closed.
+    if (target.failure && turn.kind != Turn::Kind::close) return;
+    try {
+        switch (turn.kind) {
+            case Turn::Kind::open: target.file = turn.open(); break;
+            case Turn::Kind::write: target.file->write(turn.offset, turn.bytes); break;
+            case Turn::Kind::truncate: target.file->truncate(turn.offset); break;
+            case Turn::Kind::start_sync: target.file->start_sync(); break;
+            case Turn::Kind::start_write_back: target.file->start_write_back(); break;
+            case Turn::Kind::then: turn.then(*target.file); break;
+            case Turn::Kind::close: target.file.reset(); break;
+        }
+    } catch (...) {
+        target.failure = std::current_exception();
+    }
+}
+
+void WriteBehind::done_with(Turn& turn) {
+    bytes_waiting_ -= turn.bytes.size();
+    --turn.target->waiting;
+    if (turn.bytes.capacity() == 0) return;
+    turn.bytes.clear();
+    if (spares_.size() < most_spares) return spares_.push_back(std::move(turn.bytes));
+    const auto smallest = std::ranges::min_element(spares_, {}, &std::string::capacity);
+    if (smallest->capacity() < turn.bytes.capacity()) *smallest = std::move(turn.bytes);
+}
+
+}  // namespace virmo::host
