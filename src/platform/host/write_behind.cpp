@@ -8,8 +8,9 @@ namespace {
 
 /// Memory of this many writes is kept for the next, the largest first.
 constexpr std::size_t most_spares = 8;
-/// Bytes waiting that wake the thread before a file is done.
+/// What waits when the thread is woken: so many bytes, or so many files that are done.
 constexpr std::uint64_t bytes_that_wake = 256 << 10;
+constexpr std::size_t closed_files_that_wake = 16;
 
 }  // namespace
 
@@ -131,9 +132,10 @@ void WriteBehind::line_up(Turn turn) {
     bytes_waiting_ += bytes;
     ++turn.target->waiting;
     turns_.push_back(std::move(turn));
-    // Each wake costs both threads a call of the system: the thread is woken for a file that is done, or for
-    // enough bytes to write, and takes all turns that wait then.
-    if (closes || bytes_waiting_ >= bytes_that_wake) {
+    // Each wake costs both threads a call of the system: the thread is woken for a few files that are done,
+    // or for enough bytes to write, and takes all turns that wait then.
+    if (closes) ++closed_files_waiting_;
+    if (closed_files_waiting_ >= closed_files_that_wake || bytes_waiting_ >= bytes_that_wake) {
         lock.unlock();
         wake_unlocked();
     }
@@ -194,6 +196,7 @@ void WriteBehind::work() {
             continue;
         }
         taking.swap(turns_);
+        closed_files_waiting_ = 0;
         lock.unlock();
         for (Turn& turn : taking) take(turn);
         lock.lock();

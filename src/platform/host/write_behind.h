@@ -82,6 +82,7 @@ private:
     std::condition_variable taken_;
     std::deque<Turn> turns_;
     std::uint64_t bytes_waiting_ = 0;
+    std::size_t closed_files_waiting_ = 0;
     /// Whether the thread waits for a turn, and whether anyone waits for one to be taken.
     bool idle_ = false;
     std::size_t waiters_ = 0;
