@@ -151,10 +151,13 @@ void Table::name_fields(const std::vector<std::string>& names) {
         if (schema_ &&
             std::ranges::equal(names, schema_->fields(), std::ranges::equal_to(), {}, &Field::name))
             return;
-        Fields fields = header_.fields;
-        for (std::size_t i = 0; i < names.size(); ++i) fields[i].name = names[i];
-        named = std::make_shared<const Schema>(std::move(fields), *header_.code_page, header_.generation,
-                                               data_->name());
+        // Names that fit the file's own, as a copy's do, need no schema of their own.
+        if (!std::ranges::equal(names, header_.fields, std::ranges::equal_to(), {}, &Field::name)) {
+            Fields fields = header_.fields;
+            for (std::size_t i = 0; i < names.size(); ++i) fields[i].name = names[i];
+            named = std::make_shared<const Schema>(std::move(fields), *header_.code_page, header_.generation,
+                                                   data_->name());
+        }
     }
     if (schema_ && schema_->fields() == named->fields()) return;
     schema_ = std::move(named);

@@ -25,6 +25,21 @@ bool is_client_drive(std::string_view path) {
            is_letter(path[letter]) && (path.size() == letter + 1 || path[letter + 1] == '\\');
 }
 
+/// Whether the path is as `Files::full` makes it: of a drive in capitals, from its root, with neither a blank
+/// at its end, nor a forward slash, nor an empty name, "." or "..".
+bool is_full(std::string_view path) {
+    if (path.size() < 3 || path[0] < 'A' || path[0] > 'Z' || path[1] != ':' || path[2] != '\\') return false;
+    if (path.size() == 3) return true;
+    if (path.back() == ' ' || path.find('/') != std::string_view::npos) return false;
+    for (std::string_view rest = path.substr(3);;) {
+        const std::size_t end = std::min(rest.find('\\'), rest.size());
+        const std::string_view name = rest.substr(0, end);
+        if (name.empty() || name == "." || name == "..") return false;
+        if (end == rest.size()) return true;
+        rest.remove_prefix(end + 1);
+    }
+}
+
 /// The literal beginning of a pattern, which every name that it matches begins with in some case.
 std::string_view fixed_start(std::string_view pattern) {
     if (pattern.ends_with(".*")) pattern.remove_suffix(2);
@@ -48,6 +63,8 @@ std::string Files::default_drives_directory() {
 }
 
 std::string Files::full(std::string_view path) const {
+    // Most paths come back as they were made.
+    if (is_full(path)) return std::string(path);
     std::string rest = text::replace_all(text::trim_view(path), "/", "\\");
     std::string drive = current_directory_.substr(0, 2);
     if (is_client_drive(rest)) {

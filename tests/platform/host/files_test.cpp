@@ -62,6 +62,13 @@ TEST_F(Workstation, PathsLeadOntoTheirDriveAndNeverOffIt) {
     EXPECT_EQ(files.full(R"(\\TSCLIENT\d\xpsprint\..\x)"), R"(D:\x)");
     EXPECT_EQ(files.full(R"(\\tsclient\c)"), R"(C:\)");
     EXPECT_EQ(files.full(R"(\\tsclient\cd\x)"), R"(C:\tsclient\cd\x)");
+    // What is full already stays as it is; the rest is made so.
+    for (const char* path : {R"(C:\)", R"(D:\x)", R"(C:\VIRMO\a b\t.dbf)"}) EXPECT_EQ(files.full(path), path);
+    EXPECT_EQ(files.full(R"(c:\x)"), R"(C:\x)");
+    EXPECT_EQ(files.full(R"(C:\x\)"), R"(C:\x)");
+    EXPECT_EQ(files.full(R"(C:\x\\y)"), R"(C:\x\y)");
+    EXPECT_EQ(files.full(R"(C:\x\.\..\y )"), R"(C:\y)");
+    EXPECT_EQ(files.full(R"(C:\x/y)"), R"(C:\x\y)");
     EXPECT_EQ(files.native(R"(D:\..\..\x)"), drives / "d/x");
     EXPECT_EQ(files.from_native(drives / "d/x"), R"(D:\x)");
     EXPECT_EQ(files.from_native("/etc"), std::nullopt);
