@@ -83,8 +83,9 @@ bool zalohy::copy_tables(ExportMarks& marks) {
     // Staged copies are only read back; it is their archive that must reach the disk.
     db::Copies copies(packing.get(), lcipak ? db::Copies::Durability::none : db::Copies::Durability::synced);
     copies.write_over(files_, old_copies);
-    // Nothing reads a copy before all are made, but for those cases and a copy that is cleaned.
-    if (!ldos && !lexport && !host.after_table_export && !cleans_copies()) copies.write_behind();
+    // Where nothing reads or changes a copy before all are made, it is written behind the copying, and the
+    // packing hears of it there, in the order of the copies. A copy for the DOS version is written otherwise.
+    if (!lexport && copies_stay_as_made()) copies.write_behind();
     db::Cursor& list = runtime_.session()["datalist"];
     progress.start(list.count(db::without_deleted()));
     for (const db::Row& row : list.rows(db::without_deleted())) {

@@ -10,7 +10,8 @@ namespace virmo::backup {
 class CopyPacking final : public db::CopyObserver, Pinned {
 public:
     /// The copies are made in `directory`. Those that are changed once they are made (`streams` false) are
-    /// packed only when their table's turn is over.
+    /// packed only when their table's turn is over, and are told of on the thread that calls `end_turn`;
+    /// those that stream may be told of on another, one thread at a time, until the copies are synced.
     CopyPacking(const host::Files& files, std::string directory, bool streams);
 
     const std::string& directory() const { return directory_; }

@@ -115,10 +115,8 @@ void zalohy::pack_volumes(const std::vector<std::string>& sources,
 
 std::unique_ptr<CopyPacking> zalohy::begin_packing_copies() {
     if (!lcipak || lzip) return nullptr;
-    // The clean-up of copies from SQL Server changes them after they are made, and so may the host after each
-    // table; nothing would tell the packer of such a change.
-    const bool streams = !cleans_copies() && !host.after_table_export;
-    return std::make_unique<CopyPacking>(files_, files_.full(cadrzapak), streams);
+    // Nothing would tell the packer of a change to a copy made.
+    return std::make_unique<CopyPacking>(files_, files_.full(cadrzapak), copies_stay_as_made());
 }
 
 /// The packer of the run's copies when the sources are those copies, and whatever came after them, as they

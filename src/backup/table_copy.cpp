@@ -118,6 +118,10 @@ bool zalohy::cleans_copies() const {
     return lzrusnull && frame::oapp_or_defaults(runtime_).lsql;
 }
 
+bool zalohy::copies_stay_as_made() const {
+    return !cleans_copies() && !host.after_table_export;
+}
+
 void zalohy::export_table(const std::string& alias, db::Copies& copies, db::CopyObserver* observer,
                           ExportMarks& marks) {
     db::Session& session = runtime_.session();

@@ -191,6 +191,9 @@ private:
 
     /// Whether the copies of tables from SQL Server are cleaned of their nulls once they are made.
     bool cleans_copies() const;
+    /// Whether a copy stays as it is made until all are made: not when it is cleaned, nor when the host acts
+    /// after each table.
+    bool copies_stay_as_made() const;
     /// The observer, when there is one, hears of the copy however it is made.
     void export_table(const std::string& alias, db::Copies& copies, db::CopyObserver* observer,
                       ExportMarks& marks);

@@ -457,6 +457,10 @@ TEST_F(BackupRun, WhicheverWriteFailsAMarkerMeansACompleteBackupAndTheNextRunSuc
                 pc.disk.heal();
 
                 ASSERT_EQ(succeeded, pc.dialogs.messages.empty());
+                // Whichever thread made the change, the run tells of it, not of something that followed.
+                if (!succeeded) {
+                    ASSERT_THAT(pc.dialogs.texts(), Contains(HasSubstr("No space left on device")));
+                }
                 ASSERT_TRUE(marker() ? target_is_complete() : !succeeded);
                 ASSERT_EQ(live_files(), before);
                 ASSERT_TRUE(run() && marker() && target_is_complete());

@@ -6,7 +6,7 @@
 namespace virmo::host {
 namespace {
 
-/// Memory of this many writes is kept for the next, the largest first.
+/// Memory of this many writes is kept for the next; beyond them, the smallest gives way.
 constexpr std::size_t most_spares = 8;
 /// What waits when the thread is woken: so many bytes, or so many files that are done.
 constexpr std::uint64_t bytes_that_wake = 256 << 10;
@@ -72,7 +72,8 @@ WriteBehind::WriteBehind(std::uint64_t most_bytes_waiting) : most_bytes_waiting_
     try {
         thread_ = std::thread([this] { work(); });
     } catch (const std::system_error&) {
-        // Each turn is taken as it is lined up.
+        // Each turn is taken as it is lined up, so none ever waits.
+        idle_ = true;
     }
 }
 
@@ -105,11 +106,15 @@ void WriteBehind::write_taking(const std::shared_ptr<Target>& target, std::uint6
 
 std::string WriteBehind::spare(std::size_t size) {
     const std::scoped_lock lock(mutex_);
-    const auto roomy =
-        std::ranges::find_if(spares_, [&](const std::string& spare) { return spare.capacity() >= size; });
-    if (roomy == spares_.end()) return {};
-    std::string memory = std::move(*roomy);
-    spares_.erase(roomy);
+    // The smallest that is large enough, so that a short write leaves the large ones to batches.
+    auto best = spares_.end();
+    for (auto each = spares_.begin(); each != spares_.end(); ++each) {
+        if (each->capacity() >= size && (best == spares_.end() || each->capacity() < best->capacity()))
+            best = each;
+    }
+    if (best == spares_.end()) return {};
+    std::string memory = std::move(*best);
+    spares_.erase(best);
     return memory;
 }
 

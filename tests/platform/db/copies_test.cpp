@@ -251,5 +251,46 @@ TEST_F(CopiesTest, TheHeldBackHeadOfANewFileReachesItWithItsFirstRows) {
     }
 }
 
+// Written behind, copies over old files of their names in either spelling, a name copied twice and a namesake
+// in the directory end as they do when written in turn, and the observer hears the same of them.
+TEST_F(CopiesTest, CopiesWrittenBehindEndAsThoseWrittenInTurn) {
+    {
+        const auto table = session.create_table("velka", parse_fields("kod C(8), poznamka M"));
+        for (int row = 0; row < 5'000; ++row)
+            table->append({{"kod", fmt::format("{:08}", row)}, {"poznamka", std::string(row % 300, 'm')}});
+        session.create_table("bez", parse_fields("kod C(8)"))->append({{"kod", "X"}});
+    }
+    std::map<std::string, std::vector<std::string>> events;
+    for (const bool behind : {false, true}) {
+        const std::string directory = behind ? "pozadie" : "kopie";
+        here.files.make_directory(directory);
+        const std::vector<std::string> old = {directory + "\\velka.dbf", directory + "\\VELKA.FPT",
+                                              directory + "\\bez.fpt"};
+        for (const std::string& file : old) here.files.write(file, std::string(3'000'000, 'o'));
+        here.files.write(directory + "\\iny.dbf", "namesake");
+        Recorder recorder(here.files.system());
+        {
+            Copies copies(&recorder, Copies::Durability::none);
+            copies.write_over(here.files, old);
+            if (behind) copies.write_behind();
+            for (const auto& [name, as] : std::vector<std::pair<const char*, const char*>>{{"velka", "velka"},
+                                                                                           {"bez", "bez"},
+                                                                                           {"bez", "velka"},
+                                                                                           {"velka", "bez"},
+                                                                                           {"bez", "iny"}}) {
+                copies.add(session.open(name), fmt::format("{}\\{}.dbf", directory, as));
+                session.close(name);
+            }
+            copies.sync();
+        }
+        for (const auto& [path, told] : recorder.told) {
+            for (const std::string& event : told.events)
+                events[directory].push_back(host::path::name(path) + " " + event);
+        }
+    }
+    EXPECT_EQ(test::read_tree(here.files.native("kopie")), test::read_tree(here.files.native("pozadie")));
+    EXPECT_EQ(events["kopie"], events["pozadie"]);
+}
+
 }  // namespace
 }  // namespace virmo::db

@@ -2,9 +2,16 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <fstream>
+#include <future>
 #include <set>
 #include <thread>
+
+#include "support/process.h"
 
 namespace virmo::host {
 namespace {
@@ -117,7 +124,7 @@ TEST(WriteBehind, AFileThatCannotBeOpenedFailsAsItsOpeningDid) {
     EXPECT_THROW(writer.wait(), Error);
 }
 
-TEST(WriteBehind, TheWritesThatWaitTakeBoundedMemoryAndAllReachTheirFiles) {
+TEST(WriteBehind, UnderATightBoundEveryWriteReachesItsFile) {
     Journal journal;
     WriteBehind writer(64);
     std::vector<std::unique_ptr<File>> files;
@@ -133,6 +140,75 @@ TEST(WriteBehind, TheWritesThatWaitTakeBoundedMemoryAndAllReachTheirFiles) {
         for (int piece = 0; piece < 10; ++piece) expected += std::string(40, 'a' + piece);
         EXPECT_EQ(file->read_all(), expected) << file->name();
     }
+}
+
+// Where the system refuses a thread, each turn is taken as it is asked for, and waiting returns at once.
+TEST(WriteBehind, WithoutAThreadOfItsOwnTheFilesAreWrittenAtOnceAndAWaitReturns) {
+    test::Child child([] {
+        // The stacks of threads that ended are kept for the next: these take them all.
+        std::promise<void> end;
+        const std::shared_future<void> ended = end.get_future().share();
+        std::vector<std::thread> holders;
+        for (int thread = 0; thread < 16; ++thread) holders.emplace_back([ended] { ended.wait(); });
+        // Room for small allocations, none for the stack of a new thread.
+        std::ifstream statm("/proc/self/statm");
+        std::uint64_t pages = 0;
+        statm >> pages;
+        const rlim_t room = pages * ::sysconf(_SC_PAGESIZE) + (2 << 20);
+        const rlimit limit{room, room};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) throw std::runtime_error("no limit");
+        // A wait that never returns ends the child by its alarm.
+        ::alarm(5);
+        {
+            Journal journal;
+            WriteBehind writer;
+            std::unique_ptr<File> file =
+                writer.file("a", [&] { return std::make_unique<NotedFile>("a", journal); });
+            file->write(0, "bytes");
+            writer.wait();
+            if (file->read_all() != "bytes" || journal.writers != std::set{std::this_thread::get_id()})
+                throw std::runtime_error("not written here");
+        }
+        end.set_value();
+        for (std::thread& holder : holders) holder.join();
+    });
+    EXPECT_EQ(child.wait(), 0);
+}
+
+// A writer that runs ahead of the disk waits once the bytes that wait reach the bound: it is never more than
+// a few writes ahead of the one being taken, while without a bound all of them would wait before the first.
+TEST(WriteBehind, AWriterThatRunsAheadWaitsForTheBytesThatWait) {
+    /// Notes how many writes its caller had asked for when each of its own is taken.
+    class Counting final : public File {
+    public:
+        Counting(std::atomic<int>& asked, std::vector<int>& ahead)
+            : File("a"), asked_(asked), ahead_(ahead) {}
+        std::size_t read_some(std::uint64_t, std::span<char>) override { return 0; }
+        void write(std::uint64_t, std::string_view) override {
+            ahead_.push_back(asked_.load() - static_cast<int>(ahead_.size()));
+        }
+        std::uint64_t size() override { return 0; }
+        void truncate(std::uint64_t) override {}
+        void sync() override {}
+
+    private:
+        std::atomic<int>& asked_;
+        std::vector<int>& ahead_;
+    };
+    std::atomic<int> asked = 0;
+    std::vector<int> ahead;
+    {
+        WriteBehind writer(64);
+        const std::unique_ptr<File> file =
+            writer.file("a", [&] { return std::make_unique<Counting>(asked, ahead); });
+        for (int piece = 0; piece < 200; ++piece) {
+            file->write(piece * 40, std::string(40, 'x'));
+            ++asked;
+        }
+        writer.wait();
+    }
+    ASSERT_EQ(ahead.size(), 200U);
+    EXPECT_LE(std::ranges::max(ahead), 4);
 }
 
 }  // namespace
