@@ -6,8 +6,9 @@
 namespace virmo::host {
 namespace {
 
-/// Memory of this many writes is kept for the next; beyond them, the smallest gives way.
-constexpr std::size_t most_spares = 8;
+/// Memory of this many writes is kept for the next; beyond it, the smallest gives way. With the writes that
+/// wait, they are all the memory that writing behind takes, whatever the size of the files.
+constexpr std::size_t most_spares = 1;
 /// What waits when the thread is woken: so many bytes, or so many files that are done.
 constexpr std::uint64_t bytes_that_wake = 256 << 10;
 constexpr std::size_t closed_files_that_wake = 16;

@@ -26,7 +26,9 @@ public:
     /// Opens a file, on the writing thread.
     using Opening = std::function<std::unique_ptr<File>()>;
 
-    explicit WriteBehind(std::uint64_t most_bytes_waiting = 8 << 20);
+    /// A few batches of 1 MiB wait, so that a write that the disk holds up does not hold up the writer at
+    /// once.
+    explicit WriteBehind(std::uint64_t most_bytes_waiting = 4 << 20);
     /// Once every turn is taken. What failed meanwhile is lost.
     ~WriteBehind();
 
