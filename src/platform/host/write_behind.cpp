@@ -6,10 +6,8 @@
 namespace virmo::host {
 namespace {
 
-/// Memory of this many writes is kept for the next; beyond it, the smallest gives way. With the writes that
-/// wait, they are all the memory that writing behind takes, whatever the size of the files.
-constexpr std::size_t most_spares = 1;
-/// What waits when the thread is woken: so many bytes, or so many files that are done.
+/// What waits when the thread is woken: a batch, so many bytes of small writes, or so many files that are
+/// done.
 constexpr std::uint64_t bytes_that_wake = 256 << 10;
 constexpr std::size_t closed_files_that_wake = 16;
 
@@ -69,7 +67,9 @@ private:
     std::uint64_t size_ = 0;
 };
 
-WriteBehind::WriteBehind(std::uint64_t most_bytes_waiting) : most_bytes_waiting_(most_bytes_waiting) {
+WriteBehind::WriteBehind(std::size_t batch_size, std::size_t batches) : batch_size_(batch_size) {
+    // Each gets its memory from the first batch that it takes the place of.
+    free_batches_.resize(batches);
     try {
         thread_ = std::thread([this] { work(); });
     } catch (const std::system_error&) {
@@ -93,30 +93,30 @@ std::unique_ptr<File> WriteBehind::file(std::string name, Opening open) {
 }
 
 void WriteBehind::write(const std::shared_ptr<Target>& target, std::uint64_t offset, std::string_view bytes) {
-    Turn turn{.kind = Turn::Kind::write, .target = target, .offset = offset, .bytes = spare(bytes.size())};
-    turn.bytes.assign(bytes);
-    line_up(std::move(turn));
+    line_up({.kind = Turn::Kind::write, .target = target, .offset = offset, .bytes = std::string(bytes)});
 }
 
 void WriteBehind::write_taking(const std::shared_ptr<Target>& target, std::uint64_t offset,
                                std::string& bytes) {
-    Turn turn{.kind = Turn::Kind::write, .target = target, .offset = offset, .bytes = spare(bytes.size())};
+    if (bytes.size() < batch_size_ || !thread_.joinable()) {
+        write(target, offset, bytes);
+        bytes.clear();
+        return;
+    }
+    Turn turn{.kind = Turn::Kind::write, .target = target, .offset = offset, .batch = true};
+    {
+        std::unique_lock lock(mutex_);
+        if (free_batches_.empty()) {
+            wake();
+            ++waiters_;
+            taken_.wait(lock, [&] { return !free_batches_.empty(); });
+            --waiters_;
+        }
+        turn.bytes = std::move(free_batches_.front());
+        free_batches_.pop_front();
+    }
     turn.bytes.swap(bytes);
     line_up(std::move(turn));
-}
-
-std::string WriteBehind::spare(std::size_t size) {
-    const std::scoped_lock lock(mutex_);
-    // The smallest that is large enough, so that a short write leaves the large ones to batches.
-    auto best = spares_.end();
-    for (auto each = spares_.begin(); each != spares_.end(); ++each) {
-        if (each->capacity() >= size && (best == spares_.end() || each->capacity() < best->capacity()))
-            best = each;
-    }
-    if (best == spares_.end()) return {};
-    std::string memory = std::move(*best);
-    spares_.erase(best);
-    return memory;
 }
 
 void WriteBehind::line_up(Turn turn) {
@@ -126,13 +126,15 @@ void WriteBehind::line_up(Turn turn) {
         if (turn.target->failure && !first_failure_) first_failure_ = turn.target->failure;
         return;
     }
-    const std::uint64_t bytes = turn.bytes.size();
+    const bool batch = turn.batch;
     const bool closes = turn.kind == Turn::Kind::close;
+    const std::uint64_t bytes = batch ? 0 : turn.bytes.size();
     std::unique_lock lock(mutex_);
-    if (!turns_.empty() && bytes_waiting_ + bytes > most_bytes_waiting_) {
+    // A small write larger than all the room still goes, alone.
+    if (bytes_waiting_ > 0 && bytes_waiting_ + bytes > batch_size_) {
         wake();
         ++waiters_;
-        taken_.wait(lock, [&] { return turns_.empty() || bytes_waiting_ + bytes <= most_bytes_waiting_; });
+        taken_.wait(lock, [&] { return bytes_waiting_ == 0 || bytes_waiting_ + bytes <= batch_size_; });
         --waiters_;
     }
     bytes_waiting_ += bytes;
@@ -141,7 +143,7 @@ void WriteBehind::line_up(Turn turn) {
     // Each wake costs both threads a call of the system: the thread is woken for a few files that are done,
     // or for enough bytes to write, and takes all turns that wait then.
     if (closes) ++closed_files_waiting_;
-    if (closed_files_waiting_ >= closed_files_that_wake || bytes_waiting_ >= bytes_that_wake) {
+    if (batch || closed_files_waiting_ >= closed_files_that_wake || bytes_waiting_ >= bytes_that_wake) {
         lock.unlock();
         wake_unlocked();
     }
@@ -204,11 +206,18 @@ void WriteBehind::work() {
         taking.swap(turns_);
         closed_files_waiting_ = 0;
         lock.unlock();
-        for (Turn& turn : taking) take(turn);
+        for (Turn& turn : taking) {
+            take(turn);
+            // A batch's memory goes back at once: the writer may be waiting for it.
+            if (turn.batch) {
+                const std::scoped_lock given_back(mutex_);
+                done_with(turn);
+                if (waiters_ > 0) taken_.notify_all();
+            }
+        }
         lock.lock();
         for (Turn& turn : taking) {
-            if (turn.target->failure && !first_failure_) first_failure_ = turn.target->failure;
-            done_with(turn);
+            if (!turn.batch) done_with(turn);
         }
         taking.clear();
         if (waiters_ > 0) taken_.notify_all();
@@ -235,13 +244,14 @@ void WriteBehind::take(Turn& turn) {
 }
 
 void WriteBehind::done_with(Turn& turn) {
-    bytes_waiting_ -= turn.bytes.size();
+    if (turn.target->failure && !first_failure_) first_failure_ = turn.target->failure;
     --turn.target->waiting;
-    if (turn.bytes.capacity() == 0) return;
+    if (!turn.batch) {
+        bytes_waiting_ -= turn.bytes.size();
+        return;
+    }
     turn.bytes.clear();
-    if (spares_.size() < most_spares) return spares_.push_back(std::move(turn.bytes));
-    const auto smallest = std::ranges::min_element(spares_, {}, &std::string::capacity);
-    if (smallest->capacity() < turn.bytes.capacity()) *smallest = std::move(turn.bytes);
+    free_batches_.push_back(std::move(turn.bytes));
 }
 
 }  // namespace virmo::host

@@ -7,7 +7,6 @@
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 #include "platform/host/file.h"
 
@@ -18,17 +17,18 @@ namespace virmo::host {
 /// what is asked to follow them take their turns in the order asked, those of all files in one line.
 ///
 /// A write that fails fails its file: what follows of it is left undone, and the failure is thrown by the
-/// file's next call that must wait for it, and by `wait`. Writes that wait take at most a bounded amount of
-/// memory: a writer that would go beyond it waits. Where no thread can be started, each turn is taken at
-/// once, on the writer's own.
+/// file's next call that must wait for it, and by `wait`. Writes that wait take a fixed amount of memory,
+/// whatever the size of the files: a few batches, whose memory goes round from the writer to the disk and
+/// back, and a little for small writes. A writer that would need more waits. Where no thread can be
+/// started, each turn is taken at once, on the writer's own.
 class WriteBehind : Pinned {
 public:
     /// Opens a file, on the writing thread.
     using Opening = std::function<std::unique_ptr<File>()>;
 
-    /// A few batches of 1 MiB wait, so that a write that the disk holds up does not hold up the writer at
-    /// once.
-    explicit WriteBehind(std::uint64_t most_bytes_waiting = 4 << 20);
+    /// Writes of `batch_size` or a little more are batches, of which `batches` may wait, so that a write that
+    /// the disk holds up does not hold up the writer at once; smaller ones may wait up to `batch_size`.
+    explicit WriteBehind(std::size_t batch_size = 1 << 20, std::size_t batches = 4);
     /// Once every turn is taken. What failed meanwhile is lost.
     ~WriteBehind();
 
@@ -57,16 +57,17 @@ private:
         std::shared_ptr<Target> target;
         std::uint64_t offset = 0;
         std::string bytes;
+        /// Whether `bytes` is a batch's memory, which goes back to the batches once written.
+        bool batch = false;
         Opening open;
         std::function<void(File&)> then;
     };
 
-    /// Takes the bytes of a write into memory that earlier writes left, and lines it up.
+    /// Lines up a copy of the bytes of a write.
     void write(const std::shared_ptr<Target>& target, std::uint64_t offset, std::string_view bytes);
-    /// The same with the memory of `bytes`, which is left with the memory that an earlier write left.
+    /// Lines up a write of the bytes themselves, when they are a batch: `bytes` is left with the memory of a
+    /// batch written before.
     void write_taking(const std::shared_ptr<Target>& target, std::uint64_t offset, std::string& bytes);
-    /// Memory of at least that size that an earlier write left, or none.
-    std::string spare(std::size_t size);
     void line_up(Turn turn);
     /// Returns once the file's turns are taken, and throws its failure.
     void settle(const std::shared_ptr<Target>& target);
@@ -78,11 +79,12 @@ private:
     /// Gives back the memory of a turn taken, under the lock.
     void done_with(Turn& turn);
 
-    const std::uint64_t most_bytes_waiting_;
+    const std::size_t batch_size_;
     std::mutex mutex_;
     std::condition_variable lined_up_;
     std::condition_variable taken_;
     std::deque<Turn> turns_;
+    /// The bytes of small writes that wait or are being written.
     std::uint64_t bytes_waiting_ = 0;
     std::size_t closed_files_waiting_ = 0;
     /// Whether the thread waits for a turn, and whether anyone waits for one to be taken.
@@ -90,8 +92,10 @@ private:
     std::size_t waiters_ = 0;
     bool ending_ = false;
     std::exception_ptr first_failure_;
-    /// Memory of writes taken, for the next.
-    std::vector<std::string> spares_;
+    /// The memory of the batches that are not waiting, the one written longest ago first: each is used in
+    /// turn, so a run of a few batches has used all of it once, and the memory does not depend on how long
+    /// the disk held a write up.
+    std::deque<std::string> free_batches_;
     std::thread thread_;
 };
 
