@@ -138,6 +138,8 @@ TEST_F(CopiesTest, CopiesWriteOverTheOldFilesOfTheirNames) {
     };
     copy_into("kopie", old);
     copy_into("ciste", {});
+    // The old files take hidden names at once, and are deleted a little later.
+    here.files.wait_for_removals();
 
     EXPECT_EQ(here.files.status("kopie\\velka.dbf")->id, written);
     auto copies = test::read_tree(here.files.native("kopie"));
@@ -288,6 +290,7 @@ TEST_F(CopiesTest, CopiesWrittenBehindEndAsThoseWrittenInTurn) {
                 events[directory].push_back(host::path::name(path) + " " + event);
         }
     }
+    here.files.wait_for_removals();
     EXPECT_EQ(test::read_tree(here.files.native("kopie")), test::read_tree(here.files.native("pozadie")));
     EXPECT_EQ(events["kopie"], events["pozadie"]);
 }
