@@ -106,12 +106,7 @@ void WriteBehind::write_taking(const std::shared_ptr<Target>& target, std::uint6
     Turn turn{.kind = Turn::Kind::write, .target = target, .offset = offset, .batch = true};
     {
         std::unique_lock lock(mutex_);
-        if (free_batches_.empty()) {
-            wake();
-            ++waiters_;
-            taken_.wait(lock, [&] { return !free_batches_.empty(); });
-            --waiters_;
-        }
+        wait_until(lock, [&] { return !free_batches_.empty(); });
         turn.bytes = std::move(free_batches_.front());
         free_batches_.pop_front();
     }
@@ -131,44 +126,40 @@ void WriteBehind::line_up(Turn turn) {
     const std::uint64_t bytes = batch ? 0 : turn.bytes.size();
     std::unique_lock lock(mutex_);
     // A small write larger than all the room still goes, alone.
-    if (bytes_waiting_ > 0 && bytes_waiting_ + bytes > batch_size_) {
-        wake();
-        ++waiters_;
-        taken_.wait(lock, [&] { return bytes_waiting_ == 0 || bytes_waiting_ + bytes <= batch_size_; });
-        --waiters_;
-    }
+    wait_until(lock, [&] { return bytes_waiting_ == 0 || bytes_waiting_ + bytes <= batch_size_; });
     bytes_waiting_ += bytes;
     ++turn.target->waiting;
     turns_.push_back(std::move(turn));
     // Each wake costs both threads a call of the system: the thread is woken for a few files that are done,
     // or for enough bytes to write, and takes all turns that wait then.
     if (closes) ++closed_files_waiting_;
-    if (batch || closed_files_waiting_ >= closed_files_that_wake || bytes_waiting_ >= bytes_that_wake) {
-        lock.unlock();
-        wake_unlocked();
-    }
+    const bool due =
+        batch || closed_files_waiting_ >= closed_files_that_wake || bytes_waiting_ >= bytes_that_wake;
+    // Told once the lock is given up, so that the thread does not wake only to wait for it.
+    const bool wakes = due && rouse();
+    lock.unlock();
+    if (wakes) lined_up_.notify_one();
 }
 
 void WriteBehind::settle(const std::shared_ptr<Target>& target) {
     std::unique_lock lock(mutex_);
-    if (target->waiting > 0) {
-        wake();
-        ++waiters_;
-        taken_.wait(lock, [&] { return target->waiting == 0; });
-        --waiters_;
-    }
+    wait_until(lock, [&] { return target->waiting == 0; });
     if (target->failure) std::rethrow_exception(target->failure);
 }
 
 void WriteBehind::wait() {
     std::unique_lock lock(mutex_);
-    if (!turns_.empty() || !idle_) {
-        wake();
-        ++waiters_;
-        taken_.wait(lock, [&] { return turns_.empty() && idle_; });
-        --waiters_;
-    }
+    wait_until(lock, [&] { return turns_.empty() && idle_; });
     if (first_failure_) std::rethrow_exception(first_failure_);
+}
+
+template <typename Done>
+void WriteBehind::wait_until(std::unique_lock<std::mutex>& lock, Done done) {
+    if (done()) return;
+    if (rouse()) lined_up_.notify_one();
+    ++waiters_;
+    taken_.wait(lock, done);
+    --waiters_;
 }
 
 void WriteBehind::check() {
@@ -176,20 +167,10 @@ void WriteBehind::check() {
     if (first_failure_) std::rethrow_exception(first_failure_);
 }
 
-void WriteBehind::wake() {
-    if (!idle_ || turns_.empty()) return;
+bool WriteBehind::rouse() {
+    if (!idle_ || turns_.empty()) return false;
     idle_ = false;
-    lined_up_.notify_one();
-}
-
-void WriteBehind::wake_unlocked() {
-    bool wakes = false;
-    {
-        const std::scoped_lock lock(mutex_);
-        wakes = idle_ && !turns_.empty();
-        if (wakes) idle_ = false;
-    }
-    if (wakes) lined_up_.notify_one();
+    return true;
 }
 
 void WriteBehind::work() {

@@ -71,9 +71,11 @@ private:
     void line_up(Turn turn);
     /// Returns once the file's turns are taken, and throws its failure.
     void settle(const std::shared_ptr<Target>& target);
-    /// Under the lock: lets the thread take the turns that wait.
-    void wake();
-    void wake_unlocked();
+    /// Under the lock: whether the thread waits while turns do, marked as woken; it is then to be told.
+    bool rouse();
+    /// Under the lock: returns once `done` holds, and lets the thread take the turns that wait meanwhile.
+    template <typename Done>
+    void wait_until(std::unique_lock<std::mutex>& lock, Done done);
     void work();
     static void take(Turn& turn);
     /// Gives back the memory of a turn taken, under the lock.
