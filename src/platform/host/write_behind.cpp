@@ -118,7 +118,7 @@ void WriteBehind::line_up(Turn turn) {
     if (!thread_.joinable()) {
         take(turn);
         const std::scoped_lock lock(mutex_);
-        if (turn.target->failure && !first_failure_) first_failure_ = turn.target->failure;
+        if (turn.target->failure && !first_failure_) keep_failure(turn.target->failure);
         return;
     }
     const bool batch = turn.batch;
@@ -163,8 +163,10 @@ void WriteBehind::wait_until(std::unique_lock<std::mutex>& lock, Done done) {
 }
 
 void WriteBehind::check() {
+    // Asked for each file that the writer begins, which should not wait for the lock.
+    if (!failed_.load(std::memory_order_acquire)) return;
     const std::scoped_lock lock(mutex_);
-    if (first_failure_) std::rethrow_exception(first_failure_);
+    std::rethrow_exception(first_failure_);
 }
 
 bool WriteBehind::rouse() {
@@ -200,8 +202,11 @@ void WriteBehind::work() {
         for (Turn& turn : taking) {
             if (!turn.batch) done_with(turn);
         }
-        taking.clear();
         if (waiters_ > 0) taken_.notify_all();
+        // The turns' memory is given back with the lock free: the writer would wait for it meanwhile.
+        lock.unlock();
+        taking.clear();
+        lock.lock();
     }
 }
 
@@ -224,8 +229,13 @@ void WriteBehind::take(Turn& turn) {
     }
 }
 
+void WriteBehind::keep_failure(std::exception_ptr failure) {
+    first_failure_ = std::move(failure);
+    failed_.store(true, std::memory_order_release);
+}
+
 void WriteBehind::done_with(Turn& turn) {
-    if (turn.target->failure && !first_failure_) first_failure_ = turn.target->failure;
+    if (turn.target->failure && !first_failure_) keep_failure(turn.target->failure);
     --turn.target->waiting;
     if (!turn.batch) {
         bytes_waiting_ -= turn.bytes.size();

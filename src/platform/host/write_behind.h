@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -80,6 +81,8 @@ private:
     static void take(Turn& turn);
     /// Gives back the memory of a turn taken, under the lock.
     void done_with(Turn& turn);
+    /// Under the lock, the first failure.
+    void keep_failure(std::exception_ptr failure);
 
     const std::size_t batch_size_;
     std::mutex mutex_;
@@ -94,6 +97,8 @@ private:
     std::size_t waiters_ = 0;
     bool ending_ = false;
     std::exception_ptr first_failure_;
+    /// Whether there is a first failure, which may be known without the lock.
+    std::atomic<bool> failed_ = false;
     /// The memory of the batches that are not waiting, the one written longest ago first: each is used in
     /// turn, so a run of a few batches has used all of it once, and the memory does not depend on how long
     /// the disk held a write up.
