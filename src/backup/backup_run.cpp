@@ -85,7 +85,7 @@ bool zalohy::copy_tables(ExportMarks& marks) {
     copies.write_over(files_, old_copies);
     // Where nothing reads or changes a copy before all are made, it is written behind the copying, and the
     // packing hears of it there, in the order of the copies. A copy for the DOS version is written otherwise.
-    if (!lexport && copies_stay_as_made()) copies.write_behind();
+    if (copies_written_behind()) copies.write_behind();
     db::Cursor& list = runtime_.session()["datalist"];
     progress.start(list.count(db::without_deleted()));
     for (const db::Row& row : list.rows(db::without_deleted())) {

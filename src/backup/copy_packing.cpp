@@ -4,9 +4,9 @@
 
 namespace virmo::backup {
 
-CopyPacking::CopyPacking(const host::Files& files, std::string directory, bool streams)
+CopyPacking::CopyPacking(const host::Files& files, std::string directory, bool streams, unsigned makers)
     : files_(files),
-      packer_(std::make_unique<archive::VolumePacker>(files, directory)),
+      packer_(std::make_unique<archive::VolumePacker>(files, directory, makers)),
       directory_(std::move(directory)),
       streams_(streams) {}
 

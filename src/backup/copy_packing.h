@@ -12,7 +12,8 @@ public:
     /// The copies are made in `directory`. Those that are changed once they are made (`streams` false) are
     /// packed only when their table's turn is over, and are told of on the thread that calls `end_turn`;
     /// those that stream may be told of on another, one thread at a time, until the copies are synced.
-    CopyPacking(const host::Files& files, std::string directory, bool streams);
+    /// `makers` threads make the copies, as the packer counts them.
+    CopyPacking(const host::Files& files, std::string directory, bool streams, unsigned makers = 1);
 
     const std::string& directory() const { return directory_; }
     /// What each copy was when it was handed to the packer, in that order.

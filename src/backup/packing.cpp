@@ -115,8 +115,10 @@ void zalohy::pack_volumes(const std::vector<std::string>& sources,
 
 std::unique_ptr<CopyPacking> zalohy::begin_packing_copies() {
     if (!lcipak || lzip) return nullptr;
-    // Nothing would tell the packer of a change to a copy made.
-    return std::make_unique<CopyPacking>(files_, files_.full(cadrzapak), copies_stay_as_made());
+    // Nothing would tell the packer of a change to a copy made. Copies written behind have two makers: the
+    // thread that copies and the one that writes.
+    return std::make_unique<CopyPacking>(files_, files_.full(cadrzapak), copies_stay_as_made(),
+                                         copies_written_behind() ? 2 : 1);
 }
 
 /// The packer of the run's copies when the sources are those copies, and whatever came after them, as they

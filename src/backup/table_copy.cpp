@@ -122,6 +122,10 @@ bool zalohy::copies_stay_as_made() const {
     return !cleans_copies() && !host.after_table_export;
 }
 
+bool zalohy::copies_written_behind() const {
+    return !lexport && copies_stay_as_made();
+}
+
 void zalohy::export_table(const std::string& alias, db::Copies& copies, db::CopyObserver* observer,
                           ExportMarks& marks) {
     db::Session& session = runtime_.session();

@@ -194,6 +194,9 @@ private:
     /// Whether a copy stays as it is made until all are made: not when it is cleaned, nor when the host acts
     /// after each table.
     bool copies_stay_as_made() const;
+    /// Whether the copies are written on a thread of their own, behind the copying: where they stay as made
+    /// and nothing reads them before all are made, as an export's child tables read their parent's copy.
+    bool copies_written_behind() const;
     /// The observer, when there is one, hears of the copy however it is made.
     void export_table(const std::string& alias, db::Copies& copies, db::CopyObserver* observer,
                       ExportMarks& marks);

@@ -5,6 +5,7 @@
 #include <deque>
 #include <mutex>
 #include <random>
+#include <system_error>
 #include <thread>
 
 #include "platform/archive/cabinet.h"
@@ -264,12 +265,15 @@ private:
 ///    except by rule 2.
 class VolumePacker::Compression : Pinned {
 public:
-    explicit Compression(const host::Files& files, std::string_view spill_directory)
+    Compression(const host::Files& files, std::string_view spill_directory, unsigned makers)
         : system_(files.system()) {
         if (!spill_directory.empty()) spill_.emplace(files, spill_directory);
         spilling_ = spill_.has_value();
-        // The thread that makes the files keeps a processor of its own: the others wait for it.
-        const unsigned count = std::min(std::max(host::usable_processors(), 2U) - 1, most_threads);
+        // The threads that make the files keep a processor each, as does the one that writes the set once
+        // they are made: the others wait for them.
+        const unsigned usable = host::usable_processors();
+        all_threads_ = std::min(std::max(usable, 2U) - 1, most_threads);
+        const unsigned count = std::min(std::max(usable, makers + 1) - makers, all_threads_);
         try {
             for (unsigned thread = 0; thread < count; ++thread) threads_.emplace_back([this] { work(); });
         } catch (...) {
@@ -278,6 +282,15 @@ public:
         }
     }
     ~Compression() { stop(); }
+
+    /// Once the files are made, their makers' processors compress too.
+    void use_all_processors() {
+        try {
+            while (threads_.size() < all_threads_) threads_.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+            // Fewer threads do the same, only slower.
+        }
+    }
 
     std::size_t add(std::string name, std::string native) {
         const std::scoped_lock lock(mutex_);
@@ -483,6 +496,7 @@ private:
     std::optional<Spill> spill_;
     bool spilling_ = false;
     bool stopping_ = false;
+    unsigned all_threads_ = 1;
     std::vector<std::thread> threads_;
 };
 
@@ -507,8 +521,8 @@ host::FileStatus status_of(const host::Files& files, const std::string& source) 
 
 }  // namespace
 
-VolumePacker::VolumePacker(const host::Files& files, std::string_view spill_directory)
-    : files_(files), compression_(std::make_unique<Compression>(files, spill_directory)) {}
+VolumePacker::VolumePacker(const host::Files& files, std::string_view spill_directory, unsigned makers)
+    : files_(files), compression_(std::make_unique<Compression>(files, spill_directory, makers)) {}
 
 VolumePacker::~VolumePacker() = default;
 
@@ -549,6 +563,7 @@ std::vector<std::string> VolumePacker::finish(std::string_view base, std::uint32
                                               const Progress& progress) {
     if (sources_.empty()) return {};
     require_room(volume_size);
+    compression_->use_all_processors();
 
     std::vector<std::pair<Member, std::size_t>> layout;
     std::uint64_t total = 0;

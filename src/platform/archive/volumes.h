@@ -11,16 +11,19 @@ namespace virmo::archive {
 using Progress = std::function<void(std::uint64_t done, std::uint64_t total)>;
 
 /// Packs files into one set of volumes while its caller is still making them. A file may be added while it is
-/// being written: its bytes are compressed as they become final, on every processor that the process may use,
-/// but the set is written only by `finish`, so nothing reaches its directory before the caller is ready for
-/// it. No file is held open while it waits. Destroyed unfinished, it writes nothing.
+/// being written: its bytes are compressed as they become final, on every processor that the process may use
+/// and that its makers leave, but the set is written only by `finish`, so nothing reaches its directory
+/// before the caller is ready for it. No file is held open while it waits. Destroyed unfinished, it writes
+/// nothing.
 ///
 /// The compressed blocks that wait for `finish` take a bounded amount of memory. Those beyond it wait on the
 /// disk, in a file without a name in the spill directory; without such a directory, or once the file cannot
 /// be written, compression pauses until `finish` writes them.
 class VolumePacker : Pinned {
 public:
-    explicit VolumePacker(const host::Files& files, std::string_view spill_directory = {});
+    /// `makers` threads make the files while they grow, and each keeps a processor of its own until `finish`.
+    explicit VolumePacker(const host::Files& files, std::string_view spill_directory = {},
+                          unsigned makers = 1);
     ~VolumePacker();
 
     /// The file is packed under its bare name, and must not change any more. Gives what it is. A missing

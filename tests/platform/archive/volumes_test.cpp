@@ -89,7 +89,8 @@ struct Growing {
 
 // The files grow side by side. The history of the first file's second batch reaches back into its head, and
 // its first batch holds a block whose history is the head; the head's first version looks like the body, so
-// a block compressed against it would come back wrong.
+// a block compressed against it would come back wrong. The files' makers claim every processor, which leaves
+// one thread to compress while they grow, and the rest to join it once the set is written.
 TEST_F(Volumes, FilesThatGrowWhilePackedComeBackAsTheyEnded) {
     const std::vector<Growing> growing = {{"a.dbf", 250'000, 1'900'000, 1 << 20},
                                           {"a.fpt", 512, 700'000, 300'000},
@@ -102,7 +103,7 @@ TEST_F(Volumes, FilesThatGrowWhilePackedComeBackAsTheyEnded) {
         content[file.name] = noise(file.head_size) + body.substr(0, file.body_size);
 
     files.make_directory("D:\\in");
-    VolumePacker packer(files, "D:\\in");
+    VolumePacker packer(files, "D:\\in", host::usable_processors() + 1);
     std::vector<std::unique_ptr<host::File>> written;
     std::vector<std::size_t> numbers;
     for (const Growing& file : growing) {
