@@ -132,19 +132,22 @@ public:
     void compare_on_equal_content(bench::Figures& figures, const std::string& copies, const Limits& limits) {
         for (const auto& [processors, on] : series()) {
             if (limits.plain) {
-                figures.ratio(fmt::format("plain, against cp -r, {}", on), ours(false, processors),
-                              peer(R"(cp -r "$1"/. "$2" && sync -f "$2")", processors, copies),
-                              *limits.plain);
+                const auto [plain, peer] =
+                    in_turns(configured(false, processors),
+                             peer_command(R"(cp -r "$1"/. "$2" && sync -f "$2")", processors, copies));
+                figures.ratio(fmt::format("plain, against cp -r, {}", on), plain, peer, *limits.plain);
             }
             if (!limits.packed) continue;
-            const double packed = ours(true, processors);
-            const double packed_size = megabytes_written();
-            figures.ratio(
-                fmt::format("packed, against tar | pigz, {}", on), packed,
-                peer(R"(tar -cC "$1" . | pigz > "$2"/firma.tgz && sync "$2"/* "$2")", processors, copies),
-                *limits.packed);
+            double packed_size = 0;
+            double peer_size = 0;
+            const auto [packed, peer] = in_turns(
+                configured(true, processors),
+                peer_command(R"(tar -cC "$1" . | pigz > "$2"/firma.tgz && sync "$2"/* "$2")", processors,
+                             copies),
+                [&] { packed_size = megabytes_written(); }, [&] { peer_size = megabytes_written(); });
+            figures.ratio(fmt::format("packed, against tar | pigz, {}", on), packed, peer, *limits.packed);
             if (processors.empty() && limits.size) {
-                figures.at_most("size of the volumes, against tar | pigz", packed_size / megabytes_written(),
+                figures.at_most("size of the volumes, against tar | pigz", packed_size / peer_size,
                                 *limits.size, "x");
             }
         }
@@ -173,8 +176,7 @@ public:
     /// The script finds its source in $1 (the company unless said) and an empty target directory in $2.
     double peer(const std::string& script, const std::string& processors = {},
                 const std::string& source = {}) {
-        std::vector<std::string> words{"sh", "-c", script, "sh", source.empty() ? company_ : source, target_};
-        if (!processors.empty()) words.insert(words.begin(), {"taskset", "-c", processors});
+        const std::vector<std::string> words = peer_command(script, processors, source);
         return timed([&] { test::output_of(words); });
     }
 
@@ -193,6 +195,32 @@ private:
         test::Command command = test::unattended(QRABVOL_PATH, drives_);
         if (!processors.empty()) command.words.insert(command.words.begin(), {"taskset", "-c", processors});
         return command;
+    }
+
+    std::vector<std::string> peer_command(const std::string& script, const std::string& processors,
+                                          const std::string& source) const {
+        std::vector<std::string> words{"sh", "-c", script, "sh", source.empty() ? company_ : source, target_};
+        if (!processors.empty()) words.insert(words.begin(), {"taskset", "-c", processors});
+        return words;
+    }
+
+    /// The best of our runs and of the peer's, which take turns: the machine's pace drifts from one minute to
+    /// the next, and a series of one's runs after the other's would each meet another part of that drift.
+    /// After each run, `after_ours` or `after_peer` may look at what it wrote.
+    std::pair<double, double> in_turns(const test::Command& ours, const std::vector<std::string>& peer,
+                                       const std::function<void()>& after_ours = {},
+                                       const std::function<void()>& after_peer = {}) const {
+        constexpr int turns = 5;
+        double best_ours = std::numeric_limits<double>::max();
+        double best_peer = best_ours;
+        for (int turn = 0; turn < turns; ++turn) {
+            best_peer =
+                std::min(best_peer, bench::seconds([&] { test::output_of(peer); }, 1, [this] { clear(); }));
+            if (after_peer) after_peer();
+            best_ours = std::min(best_ours, bench::seconds([&] { run(ours); }, 1, [this] { clear(); }));
+            if (after_ours) after_ours();
+        }
+        return {best_ours, best_peer};
     }
 
     static void run(const test::Command& command) {
