@@ -77,7 +77,7 @@ void Copies::add(const Cursor& source, std::string_view path, const Where& where
         staged.report_final_bytes(
             [this, file](std::uint64_t from, std::uint64_t to) { observer_->stored(file, from, to); });
     }
-    source.copy_rows(where, draft.table(), RowMapper(source.schema(), schema, LongText::fail));
+    source.copy_rows(where, draft.table(), RowMapper(source.schema(), schema, LongText::fail), &read_memory_);
     std::shared_ptr<Table> copy = draft.release();
     for (const std::string& file : watched_) {
         StagedFile& staged = staged_file(*copy, file);

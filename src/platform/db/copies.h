@@ -88,8 +88,9 @@ private:
 
     CopyObserver* observer_;
     Durability durability_;
-    /// Passed from copy to copy.
+    /// Passed from copy to copy: the memory of the files' additions, and of what is read from the sources.
     StagedFile::Spares spares_;
+    std::string read_memory_;
     /// Before the copies, whose files it closes.
     std::unique_ptr<host::WriteBehind> behind_;
     std::vector<std::string> watched_;

@@ -257,7 +257,9 @@ private:
     Schema schema_of_copy(FileFormat format) const;
     void prepare_structure_change();
     void rewrite(const Schema& schema, const std::vector<Tag>& tags, const std::function<void(Table&)>& fill);
-    std::int64_t copy_rows(const Where& where, Table& target, const RowMapper& mapper) const;
+    /// `memory`, when given, holds what is read, and is kept for the next copy.
+    std::int64_t copy_rows(const Where& where, Table& target, const RowMapper& mapper,
+                           std::string* memory = nullptr) const;
     void continue_counting(Table& target, const RowMapper& mapper) const;
     std::string name_in_container() const;
 

@@ -144,14 +144,16 @@ void Cursor::drop_all_tags() {
     session_.resume_cursors_of(*table_);
 }
 
-std::int64_t Cursor::copy_rows(const Where& where, Table& target, const RowMapper& mapper) const {
+std::int64_t Cursor::copy_rows(const Where& where, Table& target, const RowMapper& mapper,
+                               std::string* memory) const {
     Table::Writing writing(target);
     const Record blank = target.blank();
     Record row = blank;
     // Rows of the same layout go over as they are stored, unless a byte of theirs must change.
     const bool as_stored = mapper.fills_whole_row() && target.appends_images();
     std::int64_t total = 0;
-    for (Scan rows(*this, where, {.to_the_end = true}); const Record* source = rows.next(); ++total) {
+    for (Scan rows(*this, where, {.to_the_end = true, .memory = memory}); const Record* source = rows.next();
+         ++total) {
         if (const std::string& image = source->image(); as_stored && (image[0] == ' ' || image[0] == '*')) {
             target.append_image(image);
             continue;

@@ -21,7 +21,9 @@ Scan::Scan(const Cursor& cursor, const Where& where, const Route& route)
       table_(*cursor.table_),
       selection_(cursor, where, where.ignores_view ? nullptr : cursor.filter_),
       step_(route.backward ? -1 : 1),
-      row_(table_.blank()) {
+      row_(table_.blank()),
+      memory_(route.memory) {
+    if (memory_ != nullptr) block_.swap(*memory_);
     // Appended rows, numbered -1, -2 and so on, come after the stored ones.
     const RecordNumber current = route.from_current ? cursor.record() : 0;
     if (current < 0) {
@@ -61,6 +63,10 @@ Scan::Scan(const Cursor& cursor, const Where& where, const Route& route)
         large_blocks_ = route.to_the_end;
         if (large_blocks_) read_block(after + 1, largest_block_to_the_end / row_.image().size());
     }
+}
+
+Scan::~Scan() {
+    if (memory_ != nullptr) memory_->swap(block_);
 }
 
 std::unique_ptr<Walk> Scan::walk_candidates(std::vector<std::uint32_t> records, const std::string& tag,

@@ -17,10 +17,14 @@ public:
         std::string tag;
         /// Goes on to the end: the rows in record order are read in large batches from the first on.
         bool to_the_end = false;
+        /// Memory for what is read, given back when the pass ends, so that passes one after another take
+        /// none of their own.
+        std::string* memory = nullptr;
     };
 
     Scan(const Cursor& cursor, const Where& where, const Route& route);
     Scan(const Cursor& cursor, const Where& where) : Scan(cursor, where, Route()) {}
+    ~Scan();
 
     /// Null after the last. The row is valid until the next call.
     const Record* next();
@@ -47,6 +51,7 @@ private:
     /// The appended row that was given last, or the bound before the first.
     std::optional<RecordNumber> appended_;
 
+    std::string* memory_;
     /// Records read ahead, as they were at a revision of the table.
     std::string block_;
     RecordNumber block_first_ = 0;
