@@ -130,6 +130,9 @@ void StagedFile::store_additions() {
     unsynced_ = true;
     const std::uint64_t stored = tail_.size();
     stored_->write_taking(from, tail_);
+    // A file that filled one write most likely fills the next: the memory given back in place of its bytes
+    // is made room enough, once, rather than grown as rows come.
+    if (stored >= write_size) tail_.reserve(write_size + write_size / 16);
     held_ = std::string();
     tail_offset_ += stored;
     // The live bytes of a new file were staged only because it was new: they may still change.

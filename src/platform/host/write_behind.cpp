@@ -98,7 +98,9 @@ void WriteBehind::write(const std::shared_ptr<Target>& target, std::uint64_t off
 
 void WriteBehind::write_taking(const std::shared_ptr<Target>& target, std::uint64_t offset,
                                std::string& bytes) {
-    if (bytes.size() < batch_size_ || !thread_.joinable()) {
+    // A large part of a batch goes round the batches' memory too: a copy of it would take memory of its own,
+    // new to the process each time.
+    if (bytes.size() < batch_size_ / 4 || !thread_.joinable()) {
         write(target, offset, bytes);
         bytes.clear();
         return;

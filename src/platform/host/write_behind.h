@@ -27,8 +27,9 @@ public:
     /// Opens a file, on the writing thread.
     using Opening = std::function<std::unique_ptr<File>()>;
 
-    /// Writes of `batch_size` or a little more are batches, of which `batches` may wait, so that a write that
-    /// the disk holds up does not hold up the writer at once; smaller ones may wait up to `batch_size`.
+    /// Writes taken of a quarter of `batch_size` or more, up to a little more than it, are batches, of which
+    /// `batches` may wait, so that a write that the disk holds up does not hold up the writer at once;
+    /// smaller ones may wait up to `batch_size`.
     explicit WriteBehind(std::size_t batch_size = 1 << 20, std::size_t batches = 4);
     /// Once every turn is taken. What failed meanwhile is lost.
     ~WriteBehind();

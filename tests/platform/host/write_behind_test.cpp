@@ -124,15 +124,24 @@ TEST(WriteBehind, AFileThatCannotBeOpenedFailsAsItsOpeningDid) {
     EXPECT_THROW(writer.wait(), Error);
 }
 
+// Half of the writes hand over their memory: at 40 bytes of batches of 64 they take a batch's, two of which
+// go round all files.
 TEST(WriteBehind, UnderATightBoundEveryWriteReachesItsFile) {
     Journal journal;
-    WriteBehind writer(64);
+    WriteBehind writer(64, 2);
     std::vector<std::unique_ptr<File>> files;
     for (int number = 0; number < 20; ++number) {
         const std::string name = fmt::format("f{}", number);
         files.push_back(writer.file(name, [&, name] { return std::make_unique<NotedFile>(name, journal); }));
-        for (int piece = 0; piece < 10; ++piece)
-            files.back()->write(piece * 40, std::string(40, 'a' + piece));
+        for (int piece = 0; piece < 10; ++piece) {
+            std::string bytes(40, 'a' + piece);
+            if (piece % 2 == 0) {
+                files.back()->write(piece * 40, bytes);
+                continue;
+            }
+            files.back()->write_taking(piece * 40, bytes);
+            ASSERT_TRUE(bytes.empty());
+        }
     }
     writer.wait();
     for (const auto& file : files) {
