@@ -69,12 +69,19 @@ TEST_F(Workstation, PathsLeadOntoTheirDriveAndNeverOffIt) {
     EXPECT_EQ(files.full(R"(C:\x\\y)"), R"(C:\x\y)");
     EXPECT_EQ(files.full(R"(C:\x\.\..\y )"), R"(C:\y)");
     EXPECT_EQ(files.full(R"(C:\x/y)"), R"(C:\x\y)");
+    // A name alone is one in the current directory.
+    for (const char* name : {"t.dbf", " t.dbf ", R"(.\t.dbf)"})
+        EXPECT_EQ(files.full(name), R"(C:\VIRMO\t.dbf)");
+    EXPECT_EQ(files.full("."), R"(C:\VIRMO)");
+    EXPECT_EQ(files.full(".."), R"(C:\)");
     EXPECT_EQ(files.native(R"(D:\..\..\x)"), drives / "d/x");
     EXPECT_EQ(files.from_native(drives / "d/x"), R"(D:\x)");
     EXPECT_EQ(files.from_native("/etc"), std::nullopt);
     EXPECT_EQ(files.drives(), "CD");
     EXPECT_FAILS(files.write(R"(A:\x)", ""), Errc::invalid_path, R"(A:\x)");
     EXPECT_FAILS(files.change_directory("nic"), Errc::invalid_path);
+    files.change_directory("D:\\");
+    EXPECT_EQ(files.full("t.dbf"), R"(D:\t.dbf)");
 }
 
 TEST_F(Workstation, ADriveIsWhatTheDrivesDirectoryHoldsAtEachLookup) {
@@ -234,6 +241,9 @@ TEST_F(ColleaguesChange, WhatAWorkstationFindsIsWhatTheDiskHoldsAfterAnyChange) 
     std::mt19937 random(22);
     const auto any_name = [&] { return names[random() % names.size()]; };
     for (int step = 0; step < 400; ++step) {
+        // Looked up before the change, as a table is before its companions.
+        const Place before = files.place("D:/spolu/b.dbf");
+        ASSERT_TRUE(before.directory) << "a name in lower case is looked up in the directory's listing";
         const std::string name = any_name();
         if (!std::filesystem::exists(on_disk(name))) {
             put(name, std::to_string(step));
@@ -246,11 +256,21 @@ TEST_F(ColleaguesChange, WhatAWorkstationFindsIsWhatTheDiskHoldsAfterAnyChange) 
         const Files fresh(colleague.disk, drives.directory(), drives / "c/VIRMO");
         for (const std::string& each : names) {
             ASSERT_EQ(found(files, each), found(fresh, each)) << "step " << step << ", " << each;
+            const Place beside = files.place_beside(before, "D:/spolu/" + each);
+            ASSERT_EQ(beside.is_file()
+                          ? std::optional(std::filesystem::path(beside.native).filename().string())
+                          : std::nullopt,
+                      found(fresh, each))
+                << "step " << step << ", beside, " << each;
             if (found(fresh, each)) {
                 ASSERT_EQ(files.read("D:/spolu/" + each), fresh.read("D:/spolu/" + each));
             }
         }
         ASSERT_EQ(listed(files, "a*.dbf*"), listed(fresh, "a*.dbf*")) << "step " << step;
+        std::vector<std::string> beside;
+        for (const DirectoryEntry& entry : files.list_files_beside(before, "a*.dbf*"))
+            beside.push_back(entry.name);
+        ASSERT_EQ(beside, listed(fresh, "a*.dbf*")) << "step " << step << ", beside";
     }
 }
 
