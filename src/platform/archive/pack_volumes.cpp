@@ -274,6 +274,8 @@ public:
         const unsigned usable = host::usable_processors();
         all_threads_ = std::min(std::max(usable, 2U) - 1, most_threads);
         const unsigned count = std::min(std::max(usable, makers + 1) - makers, all_threads_);
+        // Room for all of them, so that starting the rest later can fail only for want of a thread.
+        threads_.reserve(all_threads_);
         try {
             for (unsigned thread = 0; thread < count; ++thread) threads_.emplace_back([this] { work(); });
         } catch (...) {

@@ -29,7 +29,7 @@ public:
 
     /// Writes taken of a quarter of `batch_size` or more, up to a little more than it, are batches, of which
     /// `batches` may wait, so that a write that the disk holds up does not hold up the writer at once;
-    /// smaller ones may wait up to `batch_size`.
+    /// smaller ones may wait up to `batch_size`, and as much again while the thread gives back their memory.
     explicit WriteBehind(std::size_t batch_size = 1 << 20, std::size_t batches = 4);
     /// Once every turn is taken. What failed meanwhile is lost.
     ~WriteBehind();

@@ -89,9 +89,11 @@ struct Growing {
 
 // The files grow side by side. The history of the first file's second batch reaches back into its head, and
 // its first batch holds a block whose history is the head; the head's first version looks like the body, so
-// a block compressed against it would come back wrong. The files' makers claim every processor, which leaves
-// one thread to compress while they grow, and the rest to join it once the set is written.
-TEST_F(Volumes, FilesThatGrowWhilePackedComeBackAsTheyEnded) {
+// a block compressed against it would come back wrong. With one maker, every thread but one compresses while
+// they grow; with makers that claim every processor, one does, and the rest join it while the set is written.
+class GrowingFiles : public Volumes, public testing::WithParamInterface<bool> {};
+
+TEST_P(GrowingFiles, ComeBackAsTheyEnded) {
     const std::vector<Growing> growing = {{"a.dbf", 250'000, 1'900'000, 1 << 20},
                                           {"a.fpt", 512, 700'000, 300'000},
                                           {"small.dbf", 300, 20'000, 5'000},
@@ -103,7 +105,8 @@ TEST_F(Volumes, FilesThatGrowWhilePackedComeBackAsTheyEnded) {
         content[file.name] = noise(file.head_size) + body.substr(0, file.body_size);
 
     files.make_directory("D:\\in");
-    VolumePacker packer(files, "D:\\in", host::usable_processors() + 1);
+    const bool makers_claim_every_processor = GetParam();
+    VolumePacker packer(files, "D:\\in", makers_claim_every_processor ? host::usable_processors() + 1 : 1);
     std::vector<std::unique_ptr<host::File>> written;
     std::vector<std::size_t> numbers;
     for (const Growing& file : growing) {
@@ -138,6 +141,8 @@ TEST_F(Volumes, FilesThatGrowWhilePackedComeBackAsTheyEnded) {
     test::output_of({"7z", "x", "-o" + drives / "d/7z", first});
     for (const char* reader : {"out", "cabextract", "7z"}) EXPECT_TRUE(tree(reader) == content) << reader;
 }
+
+INSTANTIATE_TEST_SUITE_P(Volumes, GrowingFiles, testing::Bool());
 
 TEST_F(Volumes, AFileThatDoesNotGrowAsToldIsRefused) {
     const std::string path = lay({{"a.dbf", noise(1000)}})[0];

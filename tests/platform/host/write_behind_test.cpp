@@ -125,30 +125,31 @@ TEST(WriteBehind, AFileThatCannotBeOpenedFailsAsItsOpeningDid) {
 }
 
 // Half of the writes hand over their memory: at 40 bytes of batches of 64 they take a batch's, two of which
-// go round all files.
+// go round all files. Each write covers the end of the one before, so a batch written out of its turn
+// leaves other bytes there.
 TEST(WriteBehind, UnderATightBoundEveryWriteReachesItsFile) {
     Journal journal;
     WriteBehind writer(64, 2);
     std::vector<std::unique_ptr<File>> files;
+    std::string expected;
     for (int number = 0; number < 20; ++number) {
         const std::string name = fmt::format("f{}", number);
         files.push_back(writer.file(name, [&, name] { return std::make_unique<NotedFile>(name, journal); }));
+        expected.clear();
         for (int piece = 0; piece < 10; ++piece) {
             std::string bytes(40, 'a' + piece);
+            expected.resize(piece * 30);
+            expected += bytes;
             if (piece % 2 == 0) {
-                files.back()->write(piece * 40, bytes);
+                files.back()->write(piece * 30, bytes);
                 continue;
             }
-            files.back()->write_taking(piece * 40, bytes);
+            files.back()->write_taking(piece * 30, bytes);
             ASSERT_TRUE(bytes.empty());
         }
     }
     writer.wait();
-    for (const auto& file : files) {
-        std::string expected;
-        for (int piece = 0; piece < 10; ++piece) expected += std::string(40, 'a' + piece);
-        EXPECT_EQ(file->read_all(), expected) << file->name();
-    }
+    for (const auto& file : files) EXPECT_EQ(file->read_all(), expected) << file->name();
 }
 
 // Where the system refuses a thread, each turn is taken as it is asked for, and waiting returns at once.
@@ -184,8 +185,9 @@ TEST(WriteBehind, WithoutAThreadOfItsOwnTheFilesAreWrittenAtOnceAndAWaitReturns)
     EXPECT_EQ(child.wait(), 0);
 }
 
-// A writer that runs ahead of the disk waits once the bytes that wait reach the bound: it is never more than
-// a few writes ahead of the one being taken, while without a bound all of them would wait before the first.
+// A writer that runs ahead of the disk waits once the bytes that wait reach the bound, or once every batch
+// waits: it is never more than a few writes ahead of the one being taken, while without a bound all of them
+// would wait before the first.
 TEST(WriteBehind, AWriterThatRunsAheadWaitsForTheBytesThatWait) {
     /// Notes how many writes its caller had asked for when each of its own is taken.
     class Counting final : public File {
@@ -204,20 +206,28 @@ TEST(WriteBehind, AWriterThatRunsAheadWaitsForTheBytesThatWait) {
         std::atomic<int>& asked_;
         std::vector<int>& ahead_;
     };
-    std::atomic<int> asked = 0;
-    std::vector<int> ahead;
-    {
-        WriteBehind writer(64);
-        const std::unique_ptr<File> file =
-            writer.file("a", [&] { return std::make_unique<Counting>(asked, ahead); });
-        for (int piece = 0; piece < 200; ++piece) {
-            file->write(piece * 40, std::string(40, 'x'));
-            ++asked;
+    for (const bool taking : {false, true}) {
+        SCOPED_TRACE(taking ? "batches" : "small writes");
+        std::atomic<int> asked = 0;
+        std::vector<int> ahead;
+        {
+            WriteBehind writer(64);
+            const std::unique_ptr<File> file =
+                writer.file("a", [&] { return std::make_unique<Counting>(asked, ahead); });
+            for (int piece = 0; piece < 200; ++piece) {
+                std::string bytes(40, 'x');
+                if (taking) {
+                    file->write_taking(piece * 40, bytes);
+                } else {
+                    file->write(piece * 40, bytes);
+                }
+                ++asked;
+            }
+            writer.wait();
         }
-        writer.wait();
+        ASSERT_EQ(ahead.size(), 200U);
+        EXPECT_LE(std::ranges::max(ahead), 4);
     }
-    ASSERT_EQ(ahead.size(), 200U);
-    EXPECT_LE(std::ranges::max(ahead), 4);
 }
 
 }  // namespace
