@@ -116,12 +116,24 @@ void zalohy::vymazodzal(const std::vector<std::string>& keep) {
         fail(Errc::invalid_path, "Adresár {} nemožno vyprázdniť, nie je zadaný úplnou cestou.",
              text::upper(cadrrozpak));
 
+    // The archives to keep that lie there themselves, by what they are, however the listing spells them. Each
+    // is looked at once, and the files there only when one of them lies there.
+    std::vector<host::FileId> kept_here;
+    if (const std::optional<host::FileStatus> here = files_.status(cadrrozpak)) {
+        for (const std::string& kept : keep) {
+            const std::optional<host::FileStatus> archive = files_.status(kept);
+            const std::optional<host::FileStatus> its_directory =
+                files_.status(host::path::directory(files_.full(kept)));
+            if (archive && its_directory && its_directory->id == here->id) kept_here.push_back(archive->id);
+        }
+    }
     remove_files(
         files_, cadrrozpak,
         [&](const host::ListedFile& file) {
-            return text::contains_ignoring_case(file.name, ".CAB") ||
-                   std::ranges::any_of(
-                       keep, [&](const std::string& kept) { return files_.same_place(kept, file.path); });
+            if (text::contains_ignoring_case(file.name, ".CAB")) return true;
+            if (kept_here.empty()) return false;
+            const std::optional<host::FileStatus> status = files_.status(file.path);
+            return status && std::ranges::find(kept_here, status->id) != kept_here.end();
         },
         Removal::at_once);
 }
