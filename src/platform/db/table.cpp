@@ -46,7 +46,7 @@ std::shared_ptr<Table> Table::open(const Storage& storage, const host::Place& pl
     std::unique_ptr<host::File> data =
         open_for_use(files, place, table->writable_ ? Access::update : Access::read,
                      table->exclusive_ ? Sharing::exclusive : Sharing::shared, std::move(writable));
-    if (const TablePaths paths(files, path); paths.has_successors(place)) {
+    if (const TablePaths paths(files, path); paths.has_successors()) {
         if (table->writable_) {
             wait_for_lock(*data, lock_bytes::writer, LockMode::exclusive, storage.patience);
             paths.settle();
@@ -56,7 +56,7 @@ std::shared_ptr<Table> Table::open(const Storage& storage, const host::Place& pl
         }
     }
     table->attach(std::move(data));
-    table->open_companions(place);
+    table->open_companions();
     // The reading that the attaching began ends here, once the caller has read what it needs.
     const Reading reading(*table);
     if (first) first(table);
@@ -104,12 +104,12 @@ void Table::attach_new(std::unique_ptr<host::File> data, std::string content,
     current_ = true;
 }
 
-void Table::open_companions(const host::Place& table) {
+void Table::open_companions() {
     const host::Files& files = storage_.files;
     const TablePaths paths(files, path_, header_.has_terminated_memos ? "dbt" : "");
     const Access access = writable_ ? Access::update : Access::read;
     if (schema_->has_memos()) {
-        const host::Place memos = files.place_beside(table, paths.memos());
+        const host::Place memos = files.place(paths.memos());
         if (!memos.is_file()) fail(Errc::damaged_memo, "The memo file {} is missing", paths.memos());
         memos_ = std::make_shared<MemoFile>(files.open(memos, access), header_.has_terminated_memos
                                                                            ? MemoFile::Layout::terminated
@@ -117,7 +117,7 @@ void Table::open_companions(const host::Place& table) {
     }
     index_path_ = paths.index();
     if (!header_.has_index) return;
-    if (const host::Place index = files.place_beside(table, index_path_); index.is_file())
+    if (const host::Place index = files.place(index_path_); index.is_file())
         index_file_ = std::make_unique<StagedFile>(files.open(index, access));
 }
 

@@ -156,8 +156,7 @@ private:
                     const std::vector<std::string>& names);
     /// From `begins`, what was read of the start of the file, and the file where the header goes beyond.
     void take_header(std::string_view begins, const std::vector<std::string>& names);
-    /// Those of the table at that place.
-    void open_companions(const host::Place& table);
+    void open_companions();
     void take_files_of(Table& successor);
     std::uint64_t offset_of(RecordNumber record) const {
         return header_.size + (record - 1) * schema_->record_length();

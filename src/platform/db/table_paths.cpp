@@ -40,10 +40,6 @@ bool TablePaths::has_successors() const {
     return !files_.list_files(host::path::directory(table_), pattern).empty();
 }
 
-bool TablePaths::has_successors(const host::Place& table) const {
-    return !files_.list_files_beside(table, host::path::name(table_) + "*.new").empty();
-}
-
 std::optional<host::FileId> TablePaths::id_of(const std::string& path) const {
     const std::optional<host::FileStatus> status = files_.status(path);
     return status ? std::optional(status->id) : std::nullopt;

@@ -28,8 +28,6 @@ public:
 
     /// Whether a replacement was interrupted, or is under way.
     bool has_successors() const;
-    /// The same for the table at a place just looked up.
-    bool has_successors(const host::Place& table) const;
     /// Completes an interrupted replacement that was committed, and removes one that was not. One that is
     /// under way is left alone.
     void settle() const;

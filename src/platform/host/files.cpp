@@ -156,45 +156,36 @@ std::optional<Files::Reached> Files::reach_in_directory(const std::string& whole
     const std::string directory =
         entry_of(whole[0]) + text::replace_all(std::string_view(whole).substr(2, last - 2), "\\", "/");
     const std::string name = whole.substr(last + 1);
+    std::string exact = directory + '/' + name;
+    const auto look_for_exact = [&]() -> std::optional<Reached> {
+        if (std::optional<FileStatus> found = system_.status(exact)) return Reached{exact, true, found};
+        return std::nullopt;
+    };
     // The suite writes many names in lower case that the disk has in capitals: where the directory's listing
     // tells, such a name is not looked for in its own spelling first.
     const bool is_listed_first = name == text::lower(name) && listings_.is_kept(directory);
     if (!is_listed_first) {
-        std::string exact = directory + '/' + name;
-        if (std::optional<FileStatus> found = system_.status(exact))
-            return Reached{std::move(exact), true, found};
+        if (std::optional<Reached> found = look_for_exact()) return found;
     }
     const std::optional<FileStatus> facts = directory_status(directory);
     if (!facts) return std::nullopt;
-    return reach_beside(directory, *facts, name, !is_listed_first);
-}
 
-std::optional<Files::Reached> Files::reach_beside(const std::string& directory, const FileStatus& status,
-                                                  const std::string& name, bool exact_is_missing) const {
-    std::string exact = directory + '/' + name;
-    const std::optional<Listings::Answer> listed = listings_.answer_if_kept(directory, status, name);
+    const std::optional<Listings::Answer> listed = listings_.answer_if_kept(directory, *facts, name);
     if (!listed) {
-        if (!exact_is_missing) {
-            if (std::optional<FileStatus> found = system_.status(exact))
-                return Reached{std::move(exact), true, found, status};
+        if (is_listed_first) {
+            if (std::optional<Reached> found = look_for_exact()) return found;
         }
-        std::string entry = in_directory(directory, status, name);
+        std::string entry = in_directory(directory, *facts, name);
         const bool is_missing = entry == exact;
-        return Reached{std::move(entry), is_missing, std::nullopt, status};
+        return Reached{std::move(entry), is_missing, std::nullopt};
     }
     // The listing is up to date, so a name that it does not hold needs no look.
-    if (!listed->spelling) return Reached{std::move(exact), true, std::nullopt, status};
+    if (!listed->spelling) return Reached{std::move(exact), true, std::nullopt};
     std::string entry = directory + '/' + *listed->spelling;
     if (std::optional<FileStatus> found = system_.status(entry))
-        return Reached{std::move(entry), true, found, status};
+        return Reached{std::move(entry), true, found};
     // Gone since, or a link that leads nowhere: the long way tells.
     return std::nullopt;
-}
-
-std::optional<std::string> Files::seen_directory(const Place& place) {
-    const std::size_t slash = place.native.rfind('/');
-    if (!place.directory || slash == std::string::npos || slash == 0) return std::nullopt;
-    return place.native.substr(0, slash);
 }
 
 std::optional<std::string> Files::try_native(std::string_view path) const {
@@ -262,7 +253,7 @@ std::optional<Place> Files::find_place(std::string_view path) const {
         std::optional<Reached> reached = reach(candidate);
         if (!reached) return std::nullopt;
         const std::optional<FileStatus> facts = status_at(*reached);
-        Place found{full(candidate), std::move(reached->path), facts, reached->directory};
+        Place found{full(candidate), std::move(reached->path), facts};
         return found.is_file() ? std::optional(std::move(found)) : std::nullopt;
     };
     if (std::optional<Place> found = file_at(path)) return found;
@@ -277,21 +268,7 @@ Place Files::place(std::string_view path) const {
     std::optional<Reached> reached = reach(path);
     if (!reached) fail(Errc::invalid_path, "Cannot reach {}: there is no such drive", full(path));
     const std::optional<FileStatus> facts = status_at(*reached);
-    return {std::string(path), std::move(reached->path), facts, reached->directory};
-}
-
-Place Files::place_beside(const Place& beside, std::string_view path) const {
-    const std::optional<std::string> directory = seen_directory(beside);
-    // Only for a file of the same directory, spelled alike.
-    const std::string whole = full(path);
-    const std::size_t last = whole.rfind('\\');
-    if (!directory || path::directory(full(beside.path)) != std::string_view(whole).substr(0, last))
-        return place(path);
-    std::optional<Reached> reached =
-        reach_beside(*directory, *beside.directory, whole.substr(last + 1), false);
-    if (!reached) return place(path);
-    const std::optional<FileStatus> facts = status_at(*reached);
-    return {std::string(path), std::move(reached->path), facts, beside.directory};
+    return {std::string(path), std::move(reached->path), facts};
 }
 
 std::optional<FileStatus> Files::status(std::string_view path) const {
@@ -335,20 +312,13 @@ bool Files::is_listed(std::string_view name, std::string_view pattern) {
 
 std::vector<DirectoryEntry> Files::list(std::string_view directory, std::string_view pattern,
                                         bool directories) const {
-    const std::optional<Reached> place = reach_directory(directory);
-    if (!place) return {};
-    return list_in(place->path, *place->status, directory, pattern, directories);
-}
-
-std::vector<DirectoryEntry> Files::list_in(const std::string& native, const FileStatus& status,
-                                           std::string_view directory, std::string_view pattern,
-                                           bool directories) const {
     std::vector<DirectoryEntry> entries;
-    for (const std::string& name : listings_.names(native, status, fixed_start(pattern))) {
+    const std::optional<Reached> place = reach_directory(directory);
+    if (!place) return entries;
+
+    for (const std::string& name : listings_.names(place->path, *place->status, fixed_start(pattern))) {
         if (!is_listed(name, pattern)) continue;
-        std::string entry = native + '/';
-        entry += name;
-        const std::optional<FileStatus> facts = system_.status(entry);
+        const std::optional<FileStatus> facts = system_.status(place->path + '/' + name);
         if (facts && facts->is_directory == directories)
             entries.push_back({*facts, name, path::join(directory, name)});
     }
@@ -358,13 +328,6 @@ std::vector<DirectoryEntry> Files::list_in(const std::string& native, const File
 
 std::vector<DirectoryEntry> Files::list_files(std::string_view directory, std::string_view pattern) const {
     return list(directory, pattern, false);
-}
-
-std::vector<DirectoryEntry> Files::list_files_beside(const Place& beside, std::string_view pattern) const {
-    const std::string directory = path::directory(full(beside.path));
-    const std::optional<std::string> native = seen_directory(beside);
-    if (!native) return list_files(directory, pattern);
-    return list_in(*native, *beside.directory, directory, pattern, false);
 }
 
 std::vector<ListedFile> Files::list_file_names(std::string_view directory, std::string_view pattern) const {

@@ -25,9 +25,6 @@ struct Place {
     std::string path;                  ///< the suite's path, as the caller gave it
     std::string native;                ///< the machine's own path that it led to
     std::optional<FileStatus> status;  ///< nothing when nothing was there
-    /// Its directory's status when that was looked at on the way, which a lookup beside it a moment later
-    /// takes for the directory's own.
-    std::optional<FileStatus> directory;
 
     bool is_file() const { return status && !status->is_directory; }
 };
@@ -73,8 +70,6 @@ public:
     std::optional<Place> find_place(std::string_view path) const;
     /// Throws `invalid_path` for a drive that does not exist.
     Place place(std::string_view path) const;
-    /// The same for a file in the directory of a place just looked up, whose look at the directory serves.
-    Place place_beside(const Place& beside, std::string_view path) const;
 
     // What is there.
 
@@ -86,8 +81,6 @@ public:
     /// The ordinary files, or the sub-directories, whose names match, in the order of their names.
     /// Hidden entries (those that begin with a point) are left out; a missing directory has none.
     std::vector<DirectoryEntry> list_files(std::string_view directory, std::string_view pattern = "*") const;
-    /// The same in the directory of a place just looked up, whose look at the directory serves.
-    std::vector<DirectoryEntry> list_files_beside(const Place& beside, std::string_view pattern) const;
     /// The same files by their names alone, for a caller that needs no more: the directory's listing tells
     /// which entries are files, and only an entry of which it does not tell is asked.
     std::vector<ListedFile> list_file_names(std::string_view directory, std::string_view pattern = "*") const;
@@ -126,8 +119,6 @@ private:
         std::string path;
         bool is_seen = false;
         std::optional<FileStatus> status;
-        /// The status of its directory, when that was looked at.
-        std::optional<FileStatus> directory;
     };
 
     static std::uint32_t bit_of(char drive);
@@ -139,12 +130,6 @@ private:
     /// The same for a full path whose directory is spelled as on the disk and lies on the drive's entry in
     /// the drives directory; nothing when that is not so.
     std::optional<Reached> reach_in_directory(const std::string& whole) const;
-    /// The entry `name` of a directory of that status, just taken; `exact_is_missing` when the name's own
-    /// spelling was looked for already. Nothing when only the long way can tell.
-    std::optional<Reached> reach_beside(const std::string& directory, const FileStatus& status,
-                                        const std::string& name, bool exact_is_missing) const;
-    /// The machine's own directory of a place, when the place tells its status.
-    static std::optional<std::string> seen_directory(const Place& place);
     std::optional<std::string> try_native(std::string_view path) const;
     std::optional<FileStatus> status_at(const Reached& place) const;
     /// The machine's own path of a file or directory that is there; nothing when there is none.
@@ -161,10 +146,6 @@ private:
     static bool is_listed(std::string_view name, std::string_view pattern);
     std::vector<DirectoryEntry> list(std::string_view directory, std::string_view pattern,
                                      bool directories) const;
-    /// The same in a directory reached at `native` of that status.
-    std::vector<DirectoryEntry> list_in(const std::string& native, const FileStatus& status,
-                                        std::string_view directory, std::string_view pattern,
-                                        bool directories) const;
 
     FileSystem& system_;
     std::string drives_directory_;

@@ -241,9 +241,6 @@ TEST_F(ColleaguesChange, WhatAWorkstationFindsIsWhatTheDiskHoldsAfterAnyChange) 
     std::mt19937 random(22);
     const auto any_name = [&] { return names[random() % names.size()]; };
     for (int step = 0; step < 400; ++step) {
-        // Looked up before the change, as a table is before its companions.
-        const Place before = files.place("D:/spolu/b.dbf");
-        ASSERT_TRUE(before.directory) << "a name in lower case is looked up in the directory's listing";
         const std::string name = any_name();
         if (!std::filesystem::exists(on_disk(name))) {
             put(name, std::to_string(step));
@@ -256,21 +253,11 @@ TEST_F(ColleaguesChange, WhatAWorkstationFindsIsWhatTheDiskHoldsAfterAnyChange) 
         const Files fresh(colleague.disk, drives.directory(), drives / "c/VIRMO");
         for (const std::string& each : names) {
             ASSERT_EQ(found(files, each), found(fresh, each)) << "step " << step << ", " << each;
-            const Place beside = files.place_beside(before, "D:/spolu/" + each);
-            ASSERT_EQ(beside.is_file()
-                          ? std::optional(std::filesystem::path(beside.native).filename().string())
-                          : std::nullopt,
-                      found(fresh, each))
-                << "step " << step << ", beside, " << each;
             if (found(fresh, each)) {
                 ASSERT_EQ(files.read("D:/spolu/" + each), fresh.read("D:/spolu/" + each));
             }
         }
         ASSERT_EQ(listed(files, "a*.dbf*"), listed(fresh, "a*.dbf*")) << "step " << step;
-        std::vector<std::string> beside;
-        for (const DirectoryEntry& entry : files.list_files_beside(before, "a*.dbf*"))
-            beside.push_back(entry.name);
-        ASSERT_EQ(beside, listed(fresh, "a*.dbf*")) << "step " << step << ", beside";
     }
 }
 
