@@ -590,5 +590,63 @@ TEST_F(ManyTables, EveryCopyIsOnTheDiskBeforeTheMarkerAndASyncThatFailsAmongThem
     EXPECT_THAT(pc.dialogs.texts(), ElementsAre(HasSubstr("T010.FPT")));
 }
 
+// A colleague changes the company's directory while the copies are made: each table is copied as it is
+// when its turn comes, replaced, renamed away, spelled otherwise or added.
+TEST_F(ManyTables, ATableChangedByAColleagueDuringTheRunIsCopiedAsItIsInItsTurn) {
+    namespace fs = std::filesystem;
+    const fs::path live = installation / "FIRMA";
+    std::vector<db::Values> listed;
+    for (int number = 0; number < count; ++number)
+        listed.push_back({{"alias", fmt::format("T{:03}", number)}});
+    listed.push_back({{"alias", "NOVA"}});
+    set_template(listed);
+
+    for (const bool packed : {false, true}) {
+        fs::remove_all(live);
+        fs::create_directories(live);
+        for (int number = 0; number < count; ++number) {
+            const std::string name = fmt::format("T{:03}", number);
+            pc.session.create_table(name, db::parse_fields("kod C(4), poznamka M"))
+                ->append({{"kod", name.substr(1)}, {"poznamka", name}});
+        }
+        pc.session.close_all();
+        engine = make_engine();
+        engine->lcipak = packed;
+        bool changed = false;
+        engine->progress.nteplomer.on_assign = [&](std::int64_t done) {
+            if (done != 10 || changed) return;
+            changed = true;
+            // Replaced: written aside and renamed over.
+            fs::copy_file(live / "T002.DBF", live / "x.dbf");
+            fs::copy_file(live / "T002.FPT", live / "x.fpt");
+            fs::rename(live / "x.fpt", live / "T050.FPT");
+            fs::rename(live / "x.dbf", live / "T050.DBF");
+            fs::rename(live / "T060.DBF", live / "Z060.DBF");
+            fs::rename(live / "T060.FPT", live / "Z060.FPT");
+            fs::rename(live / "T070.DBF", live / "t070.dbf");
+            fs::rename(live / "T070.FPT", live / "t070.fpt");
+            fs::copy_file(live / "T001.DBF", live / "NOVA.DBF");
+            fs::copy_file(live / "T001.FPT", live / "NOVA.FPT");
+        };
+        ASSERT_TRUE(engine->zalohadat()) << PrintToString(pc.dialogs.texts());
+        std::string copies = "D:\\ZALOHA";
+        if (packed) {
+            const auto reader = make_engine();
+            reader->cadrdirpak = copies;
+            ASSERT_TRUE(reader->rozpakcab());
+            copies = reader->cadrrozpak;
+        }
+        const auto first = [&](const std::string& name) {
+            std::string row = "missing";
+            attempt([&] { row = rows_of(copies + "\\" + name).at(0); });
+            return row;
+        };
+        EXPECT_EQ(first("T050"), "002|T002") << packed;
+        EXPECT_EQ(first("T060"), "missing") << packed;
+        EXPECT_EQ(first("T070"), "070|T070") << packed;
+        EXPECT_EQ(first("NOVA"), "001|T001") << packed;
+    }
+}
+
 }  // namespace
 }  // namespace virmo::backup
