@@ -120,7 +120,7 @@ void WriteBehind::line_up(Turn turn) {
     if (!thread_.joinable()) {
         take(turn);
         const std::scoped_lock lock(mutex_);
-        if (turn.target->failure && !first_failure_) keep_failure(turn.target->failure);
+        keep_failure_of(*turn.target);
         return;
     }
     const bool batch = turn.batch;
@@ -231,13 +231,14 @@ void WriteBehind::take(Turn& turn) {
     }
 }
 
-void WriteBehind::keep_failure(std::exception_ptr failure) {
-    first_failure_ = std::move(failure);
+void WriteBehind::keep_failure_of(const Target& target) {
+    if (!target.failure || first_failure_) return;
+    first_failure_ = target.failure;
     failed_.store(true, std::memory_order_release);
 }
 
 void WriteBehind::done_with(Turn& turn) {
-    if (turn.target->failure && !first_failure_) keep_failure(turn.target->failure);
+    keep_failure_of(*turn.target);
     --turn.target->waiting;
     if (!turn.batch) {
         bytes_waiting_ -= turn.bytes.size();

@@ -82,8 +82,8 @@ private:
     static void take(Turn& turn);
     /// Gives back the memory of a turn taken, under the lock.
     void done_with(Turn& turn);
-    /// Under the lock, the first failure.
-    void keep_failure(std::exception_ptr failure);
+    /// Under the lock: keeps the file's failure when it is the first of any file.
+    void keep_failure_of(const Target& target);
 
     const std::size_t batch_size_;
     std::mutex mutex_;
