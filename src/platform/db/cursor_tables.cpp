@@ -149,13 +149,23 @@ std::int64_t Cursor::copy_rows(const Where& where, Table& target, const RowMappe
     Table::Writing writing(target);
     const Record blank = target.blank();
     Record row = blank;
-    // Rows of the same layout go over as they are stored, unless a byte of theirs must change.
+    // Rows of the same layout go over as they are stored, in runs as they were read, unless a byte of theirs
+    // must change.
     const bool as_stored = mapper.fills_whole_row() && target.appends_images();
+    const auto length = static_cast<std::int64_t>(blank.image().size());
     std::int64_t total = 0;
-    for (Scan rows(*this, where, {.to_the_end = true, .memory = memory}); const Record* source = rows.next();
-         ++total) {
+    Scan rows(*this, where, {.to_the_end = true, .memory = memory});
+    while (true) {
+        if (const std::string_view run = as_stored ? rows.next_run() : std::string_view(); !run.empty()) {
+            target.append_images(run);
+            total += std::ssize(run) / length;
+            continue;
+        }
+        const Record* source = rows.next();
+        if (source == nullptr) break;
+        ++total;
         if (const std::string& image = source->image(); as_stored && (image[0] == ' ' || image[0] == '*')) {
-            target.append_image(image);
+            target.append_images(image);
             continue;
         }
         if (!mapper.fills_whole_row()) row.load(0, blank.image());

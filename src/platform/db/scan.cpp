@@ -62,6 +62,7 @@ Scan::Scan(const Cursor& cursor, const Where& where, const Route& route)
         // The first batch is read while the table is looked at anyway.
         large_blocks_ = route.to_the_end;
         if (large_blocks_) read_block(after + 1, largest_block_to_the_end / row_.image().size());
+        runs_ = large_blocks_ && cursor.changes_.empty() && selection_.tells_by_deletion_alone();
     }
 }
 
@@ -105,8 +106,35 @@ const Record* Scan::next() {
     return step_ > 0 ? next_appended() : next_stored();
 }
 
+std::string_view Scan::next_run() {
+    if (!runs_) return {};
+    const std::size_t length = row_.image().size();
+    RecordNumber first = 0;
+    RecordNumber rows = 0;
+    while (const RecordNumber record = left_ != 0 ? std::exchange(left_, 0) : walk_ ? walk_->next() : 0) {
+        // A run lies within one block.
+        if (rows > 0 && record >= block_first_ + block_rows_) {
+            left_ = record;
+            break;
+        }
+        if (!hold(record)) continue;
+        const char mark = block_[(record - block_first_) * length];
+        if (mark == '*' && !selection_.takes_deleted()) {
+            if (rows > 0) break;
+            continue;
+        }
+        if (mark != ' ' && mark != '*') {
+            left_ = record;
+            break;
+        }
+        if (rows++ == 0) first = record;
+    }
+    if (rows == 0) return {};
+    return std::string_view(block_).substr((first - block_first_) * length, rows * length);
+}
+
 const Record* Scan::next_stored() {
-    while (const RecordNumber record = walk_ ? walk_->next() : 0) {
+    while (const RecordNumber record = left_ != 0 ? std::exchange(left_, 0) : walk_ ? walk_->next() : 0) {
         const auto buffered = cursor_.changes_.find(record);
         if (buffered != cursor_.changes_.end()) {
             row_ = buffered->second->row;
@@ -135,6 +163,13 @@ const Record* Scan::next_appended() {
 }
 
 bool Scan::load(RecordNumber record) {
+    if (!hold(record)) return false;
+    const std::size_t length = row_.image().size();
+    row_.load(record, {block_.data() + (record - block_first_) * length, length});
+    return true;
+}
+
+bool Scan::hold(RecordNumber record) {
     const std::size_t length = row_.image().size();
     const bool fresh = block_revision_ == table_.revision();
     if (!fresh || record < block_first_ || record >= block_first_ + block_rows_) {
@@ -154,7 +189,6 @@ bool Scan::load(RecordNumber record) {
         read_block(record, rows);
         if (block_rows_ == 0) return false;
     }
-    row_.load(record, {block_.data() + (record - block_first_) * length, length});
     return true;
 }
 

@@ -28,6 +28,12 @@ public:
 
     /// Null after the last. The row is valid until the next call.
     const Record* next();
+    /// On a pass to the end in record order that takes rows by their deletion mark alone, over a cursor that
+    /// holds no change of its own: the images of the next rows taken that follow one another in the table,
+    /// each beginning with a blank or, where deleted ones are taken, a star, as they are read and without a
+    /// copy. Elsewhere, and when the next row is another or there is none, it is empty, and `next` gives that
+    /// row. Valid until the next call of either.
+    std::string_view next_run();
 
     bool accepts(const Row& row) const { return selection_.accepts(row); }
 
@@ -37,6 +43,8 @@ private:
     std::unique_ptr<Walk> walk_sorted(RecordNumber after) const;
     const Record* next_stored();
     const Record* next_appended();
+    /// Whether the block holds the record, read now if it did not; false when the table has no such row.
+    bool hold(RecordNumber record);
     bool load(RecordNumber record);
     void read_block(RecordNumber first, std::size_t rows);
 
@@ -48,6 +56,10 @@ private:
 
     /// Null once the stored rows are done.
     std::unique_ptr<Walk> walk_;
+    /// A row that the walk gave and a run left for `next`.
+    RecordNumber left_ = 0;
+    /// Whether `next_run` gives the rows.
+    bool runs_ = false;
     /// The appended row that was given last, or the bound before the first.
     std::optional<RecordNumber> appended_;
 

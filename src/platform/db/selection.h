@@ -19,6 +19,10 @@ public:
         return true;
     }
 
+    /// Whether a row is taken or left out by its deletion mark alone.
+    bool tells_by_deletion_alone() const { return tests_.empty(); }
+    bool takes_deleted() const { return takes_deleted_; }
+
     /// Stored rows among which are all that it accepts, in no order. Nothing when no tag narrows them down
     /// enough to beat reading the whole table.
     std::optional<std::vector<std::uint32_t>> candidates(Table& table) const;

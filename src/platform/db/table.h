@@ -117,8 +117,9 @@ public:
     bool appends_images() const {
         return counting_fields_.empty() && !header_.has_index && !schema_->has_memos();
     }
-    /// For a table that `appends_images`: appends the row whose bytes are `image`, its deletion mark first.
-    void append_image(std::string_view image);
+    /// For a table that `appends_images`: appends the rows whose bytes are `images`, one after another, each
+    /// with its deletion mark first.
+    void append_images(std::string_view images);
     void update(const Record& stored, Record& changed);
     /// Makes an autoincrement field go on at least where the same field of another table would.
     void continue_counting(std::size_t position, Table& other, std::size_t other_position);

@@ -173,11 +173,12 @@ void Table::append(Record& record) {
     if (!keys.empty()) indexes().apply(keys, record.record());
 }
 
-void Table::append_image(std::string_view image) {
-    if (count_ >= most_records) fail(Errc::disk_full, "{} cannot grow any further", data_->name());
+void Table::append_images(std::string_view images) {
+    const auto rows = static_cast<RecordNumber>(images.size() / schema_->record_length());
+    if (count_ + rows > most_records) fail(Errc::disk_full, "{} cannot grow any further", data_->name());
     ++revision_;
-    data_->write(end_of_records(), image);
-    ++count_;
+    data_->write(end_of_records(), images);
+    count_ += rows;
 }
 
 void Table::update(const Record& stored, Record& changed) {

@@ -1,5 +1,8 @@
 #include "platform/db/copies.h"
 
+#include <set>
+
+#include "platform/base/bytes.h"
 #include "platform/db/engine_fixture.h"
 #include "platform/db/staged_file.h"
 
@@ -250,6 +253,49 @@ TEST_F(CopiesTest, TheHeldBackHeadOfANewFileReachesItWithItsFirstRows) {
         EXPECT_EQ(writes, each.writes) << each.rows;
         EXPECT_EQ(told, each.told) << each.rows;
         EXPECT_EQ(file.stored().read_all(), each.writes[0].second);
+    }
+}
+
+// Rows that go over as they are stored go in runs that end where a read block ends, at a deleted row that is
+// left out, and before a row whose mark is neither a blank nor a star, which is copied as not deleted.
+TEST_F(CopiesTest, RowsAsStoredGoOverWholeWhereverTheirRunsEnd) {
+    constexpr int rows = 12'000;
+    constexpr std::size_t length = 101;
+    // A pass reads 1 MiB at a time: the first block ends with the row 10381, which a run reaches.
+    const std::set<int> odd = {5, 10'379};
+    {
+        const auto table = session.create_table("kniha", parse_fields("text C(100)"));
+        for (int row = 1; row <= rows; ++row) table->append({{"text", std::to_string(row)}});
+        table->erase_all(where([](const Row& row) {
+            return (row.record() % 7 == 0 && row.record() != 10'381) || row.record() == 1 ||
+                   row.record() == rows;
+        }));
+    }
+    std::string source = test::read_file(here.files.native("kniha.dbf"));
+    const std::size_t header = load_le<std::uint16_t>(&source[8]);
+    for (const int row : odd) source[header + (row - 1) * length] = 'x';
+    test::write_file(here.files.native("kniha.dbf"), source);
+
+    here.files.make_directory("kopie");
+    Copies copies;
+    const Cursor& book = session.open("kniha");
+    copies.add(book, "kopie\\kept.dbf", whole_table() && without_deleted());
+    copies.add(book, "kopie\\all.dbf", whole_table() && with_deleted());
+    copies.sync();
+
+    std::string kept, all;
+    for (int row = 1; row <= rows; ++row) {
+        std::string image = source.substr(header + (row - 1) * length, length);
+        if (odd.contains(row)) image[0] = ' ';
+        if (image[0] == ' ') kept += image;
+        all += image;
+    }
+    for (const auto& [name, expected] : {std::pair{"kept", &kept}, {"all", &all}}) {
+        const std::string copy = test::read_file(here.files.native(fmt::format("kopie\\{}.dbf", name)));
+        const std::size_t start = load_le<std::uint16_t>(&copy[8]);
+        EXPECT_EQ(load_le<std::uint32_t>(&copy[4]), expected->size() / length) << name;
+        EXPECT_TRUE(copy.substr(start, expected->size()) == *expected) << name;
+        EXPECT_EQ(copy.size(), start + expected->size() + 1) << name;
     }
 }
 
