@@ -37,8 +37,8 @@ std::string path_of_copy(const zalohy& engine, const std::string& name) {
                             (engine.ldos ? terminal_file_name(name) : name) + ".DBF");
 }
 
-/// Null when the company has no such table.
-db::Cursor* open_live_table(runtime::Runtime& runtime, const std::string& alias) {
+/// Null when the company has no such table. A small table that it opens is read on in `look`.
+db::Cursor* open_live_table(runtime::Runtime& runtime, const std::string& alias, db::LastingReading& look) {
     db::Session& session = runtime.session();
     // A server cursor that is open may hold old rows, or only some.
     db::Cursor* open = session.find(alias);
@@ -46,7 +46,7 @@ db::Cursor* open_live_table(runtime::Runtime& runtime, const std::string& alias)
     if (db::Cursor* fetched = frame::fetch_from_server(runtime, alias)) return fetched;
 
     const std::optional<host::Place> table = runtime.files.find_place(text::lower(alias) + ".dbf");
-    return table ? &session.open(*table, db::Sharing::shared, alias) : nullptr;
+    return table ? &session.open(*table, db::Sharing::shared, alias, look) : nullptr;
 }
 
 /// Empty when every row is copied.
@@ -132,9 +132,14 @@ void zalohy::export_table(const std::string& alias, db::Copies& copies, db::Copy
     const db::AreaGuard area(session);
     const Listed listed(session["datalist"], alias);
 
-    db::Cursor* live = open_live_table(runtime_, alias);
+    // A small table is copied under the look that opened it and read it whole, which costs less than a look
+    // of the copy's own. An export marks the rows that it takes, and looks afresh.
+    db::LastingReading look;
+    db::Cursor* live = open_live_table(runtime_, alias, look);
+    if (lexport) look.end();
     if (live == nullptr) return;
     const auto close = [&] {
+        look.end();
         if (live->kind() != db::CursorKind::server) session.close(alias);
     };
     Finally close_after_failure(close);

@@ -148,12 +148,13 @@ std::unique_ptr<Cursor> Session::open_private(std::string_view name, Sharing sha
     return open_table(*file, sharing);
 }
 
-std::unique_ptr<Cursor> Session::open_table(const host::Place& file, Sharing sharing) {
+std::unique_ptr<Cursor> Session::open_table(const host::Place& file, Sharing sharing, LastingReading* look) {
     std::unique_ptr<Cursor> cursor;
     // A free table's cursor takes its first position from the look that opened the table. That of a
     // container's table waits until the catalogue is open: a reader holds several tables only when it takes
     // them in the order of their paths.
     const auto stand_on_first = [&](const std::shared_ptr<Table>& table) {
+        if (look != nullptr && table->is_read_whole()) look->begin(table);
         if (!table->header().container_link.empty()) return;
         cursor = std::make_unique<Cursor>(*this, table, nullptr);
         cursor->top();
@@ -181,6 +182,22 @@ Cursor& Session::open(std::string_view name, Sharing sharing, std::string_view a
 Cursor& Session::open(const host::Place& table, Sharing sharing, std::string_view alias) {
     const std::string chosen = free_alias(alias, table.path);
     return adopt(chosen, open_table(table, sharing));
+}
+
+Cursor& Session::open(const host::Place& table, Sharing sharing, std::string_view alias,
+                      LastingReading& look) {
+    const std::string chosen = free_alias(alias, table.path);
+    return adopt(chosen, open_table(table, sharing, &look));
+}
+
+void LastingReading::begin(std::shared_ptr<Table> table) {
+    end();
+    table->begin_read();
+    table_ = std::move(table);
+}
+
+void LastingReading::end() {
+    if (table_) std::exchange(table_, nullptr)->end_read();
 }
 
 Cursor& Session::use(std::string_view name) {

@@ -19,6 +19,20 @@ struct Storage {
     host::Milliseconds patience{30'000};
 };
 
+/// A reading of a table that goes on beyond the scope that began it (`Session::open`), and keeps the table
+/// meanwhile.
+class LastingReading : Pinned {
+public:
+    LastingReading() = default;
+    ~LastingReading() { end(); }
+
+    void begin(std::shared_ptr<Table> table);
+    void end();
+
+private:
+    std::shared_ptr<Table> table_;
+};
+
 /// A data session: open cursors under their aliases, the current work area, the open containers. Toward locks
 /// and exclusive use, another session is another user, also in the same process.
 ///
@@ -44,6 +58,10 @@ public:
     Cursor& open(std::string_view name, Sharing sharing = Sharing::shared, std::string_view alias = {});
     /// The same for a table file that the caller has just found (`Files::find_place`).
     Cursor& open(const host::Place& table, Sharing sharing, std::string_view alias = {});
+    /// The same, and where the look that opened the table read it whole, that look goes on in `look`: what
+    /// the caller reads of the table before it lets `look` go needs no look of its own, while writers
+    /// elsewhere wait for it.
+    Cursor& open(const host::Place& table, Sharing sharing, std::string_view alias, LastingReading& look);
     /// The open alias of that name, or else the table, opened shared.
     Cursor& use(std::string_view name);
     /// An empty in-memory cursor, in place of whatever had the alias.
@@ -125,7 +143,8 @@ private:
     std::string new_table_path(std::string_view path) const;
     /// The alias that `open` gives a table of that path, unless one is given; fails when it is taken.
     std::string free_alias(std::string_view alias, std::string_view path) const;
-    std::unique_ptr<Cursor> open_table(const host::Place& file, Sharing sharing);
+    std::unique_ptr<Cursor> open_table(const host::Place& file, Sharing sharing,
+                                       LastingReading* look = nullptr);
     /// `first` is given the table as by `Table::open`, also one that the session has open already, which it
     /// reads on its own.
     std::shared_ptr<Table> shared_table(const host::Place& file, Sharing sharing,

@@ -65,6 +65,10 @@ public:
     };
     void begin_read();
     void end_read();
+    /// Whether the reading under way took the whole file from one look at it, as it does a small one's.
+    bool is_read_whole() const {
+        return current_ && start_revision_ == revision_ && start_.size() >= file_size_;
+    }
 
     RecordNumber count();
     /// The images of up to `count` records from `first` on; fewer at the end of the table.

@@ -124,6 +124,29 @@ TEST_F(Cursors, LocksAndExclusiveUseKeepOthersOut) {
     EXPECT_EQ(lines_of(session.open("UCTY.DBF", Sharing::exclusive, "znova")), lines_of(session["ucty"]));
 }
 
+// A small table's first look goes on while the opener reads it, and a colleague's write waits for it; a large
+// one's ends with the opening.
+TEST_F(Cursors, TheLookThatReadASmallTableWholeGoesOnUntilItsOpenerLetsItGo) {
+    accounts();
+    session.close("ucty");
+    {
+        const auto large = session.create_table("velka", parse_fields("text C(100)"));
+        for (int row = 0; row < 300; ++row) large->append({{"text", "r"}});
+    }
+    LastingReading look;
+    Cursor& ours = session.open(*here.files.find_place("ucty.dbf"), Sharing::shared, "ucty", look);
+    EXPECT_FAILS(colleague.use("ucty").append({{"ucet", "9"}}), Errc::file_locked);
+    EXPECT_EQ(ours.record_count(), 3);
+
+    look.end();
+    colleague.use("ucty").append({{"ucet", "9"}});
+    EXPECT_EQ(ours.record_count(), 4);
+
+    Cursor& large = session.open(*here.files.find_place("velka.dbf"), Sharing::shared, "velka", look);
+    colleague.use("velka").append({{"text", "n"}});
+    EXPECT_EQ(large.record_count(), 301);
+}
+
 TEST_F(Cursors, ATableIsOpenedAsItIsNowAfterAColleagueRenamedOrAddedOne) {
     accounts();
     session.close("ucty");
