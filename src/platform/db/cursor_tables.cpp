@@ -188,6 +188,12 @@ void Cursor::continue_counting(Table& target, const RowMapper& mapper) const {
 }
 
 Schema Cursor::schema_of_copy(FileFormat format) const {
+    // Mostly the copy has the table's own form, and the table's layout.
+    const bool counts =
+        std::ranges::any_of(schema().fields(), [](const Field& field) { return field.step > 0; });
+    if (format.generation == schema().generation() && format.code_page == schema().code_page().number() &&
+        !counts)
+        return schema();
     Fields fields =
         format.generation == Generation::older ? older_fields(schema().fields()) : schema().fields();
     // The copy holds the numbers as they are, a 0 too.

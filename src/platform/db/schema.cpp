@@ -42,7 +42,9 @@ bool varies_in_length(FieldType type) {
 }
 
 void complete(Field& field, Generation generation) {
-    field.name = text::lower(field.name);
+    // Most names are in small letters already.
+    if (std::ranges::any_of(field.name, [](char c) { return (c >= 'A' && c <= 'Z') || (c & 0x80) != 0; }))
+        field.name = text::lower(field.name);
     const std::string_view types = generation == Generation::older ? "CNFDLMG" : "CVMNFIYBLDTQWG";
     if (field.name.empty() || field.name.size() > longest_name ||
         types.find(static_cast<char>(field.type)) == std::string_view::npos ||

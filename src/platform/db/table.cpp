@@ -151,8 +151,9 @@ void Table::name_fields(const std::vector<std::string>& names) {
         if (schema_ &&
             std::ranges::equal(names, schema_->fields(), std::ranges::equal_to(), {}, &Field::name))
             return;
-        // Names that fit the file's own, as a copy's do, need no schema of their own.
-        if (!std::ranges::equal(names, header_.fields, std::ranges::equal_to(), {}, &Field::name)) {
+        // Names that fit the file's own, as a copy's do, need no schema of their own. The file holds them in
+        // capitals, and a schema in small letters.
+        if (!std::ranges::equal(names, header_.fields, text::equal_ignoring_case, {}, &Field::name)) {
             Fields fields = header_.fields;
             for (std::size_t i = 0; i < names.size(); ++i) fields[i].name = names[i];
             named = std::make_shared<const Schema>(std::move(fields), *header_.code_page, header_.generation,
