@@ -244,7 +244,14 @@ bool fits_pattern(std::string_view text, std::string_view pattern, char any_run,
 }
 
 std::string replace_all(std::string_view text, std::string_view from, std::string_view to) {
-    return join(split(text, from), to);
+    if (from.empty()) return std::string(text);
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t found = text.find(from); found != std::string_view::npos; found = text.find(from)) {
+        result.append(text.substr(0, found)).append(to);
+        text.remove_prefix(found + from.size());
+    }
+    return result.append(text);
 }
 
 std::vector<std::string> split(std::string_view text, std::string_view separator) {

@@ -24,7 +24,9 @@ std::size_t extension_start(std::string_view path) {
 }  // namespace
 
 std::string join(std::string_view directory, std::string_view name) {
-    std::string result(directory);
+    std::string result;
+    result.reserve(directory.size() + 1 + name.size());
+    result.append(directory);
     if (!result.empty() && result.back() != '\\' && result.back() != '/') result += '\\';
     return result.append(name);
 }
@@ -49,7 +51,10 @@ std::string extension(std::string_view path) {
 }
 
 std::string with_extension(std::string_view path, std::string_view extension) {
-    return std::string(path.substr(0, extension_start(path))).append(".").append(extension);
+    const std::string_view stem = path.substr(0, extension_start(path));
+    std::string result;
+    result.reserve(stem.size() + 1 + extension.size());
+    return result.append(stem).append(1, '.').append(extension);
 }
 
 std::string with_default_extension(std::string_view path, std::string_view extension) {
