@@ -584,6 +584,24 @@ std::vector<ListedEntry> FileSystem::entries(const std::string& directory) {
 
 namespace {
 
+std::string entry_in(const std::string& directory, const std::string& name) {
+    std::string path;
+    path.reserve(directory.size() + 1 + name.size());
+    return path.append(directory).append(1, '/').append(name);
+}
+
+}  // namespace
+
+std::vector<std::optional<FileStatus>> FileSystem::statuses(const std::string& directory,
+                                                            const std::vector<std::string>& names) {
+    std::vector<std::optional<FileStatus>> found;
+    found.reserve(names.size());
+    for (const std::string& name : names) found.push_back(status(entry_in(directory, name)));
+    return found;
+}
+
+namespace {
+
 /// Gives `visit` each entry of the directory but "." and "..". A missing directory has none.
 template <typename Visit>
 void read_directory(const std::string& directory, Visit visit) {
@@ -754,6 +772,37 @@ void PosixFileSystem::sync_directory(const std::string& path) {
     const Finally close([&] { ::close(descriptor); });
     // Some network file systems keep no directory of their own to sync.
     if (::fsync(descriptor) != 0 && errno != EINVAL) fail_errno("write", path);
+}
+
+std::vector<std::optional<FileStatus>> PosixFileSystem::statuses(const std::string& directory,
+                                                                 const std::vector<std::string>& names) {
+    // Each look waits for the system on its own, as long as several hundred would take a thread to start.
+    constexpr std::size_t looks_at_once = 64;
+    constexpr std::size_t looks_for_a_helper = 512;
+    std::vector<std::optional<FileStatus>> found(names.size());
+    FirstFailure failure;
+    std::atomic<std::size_t> next = 0;
+    const auto look = [&] {
+        try {
+            for (std::size_t first; (first = next.fetch_add(looks_at_once)) < names.size();) {
+                for (std::size_t each = first; each < std::min(first + looks_at_once, names.size()); ++each)
+                    found[each] = status(entry_in(directory, names[each]));
+            }
+        } catch (...) {
+            failure.keep();
+        }
+    };
+    std::vector<std::future<void>> helpers;
+    while (helpers.size() + 1 < std::min(names.size() / looks_for_a_helper, most_sync_threads)) {
+        std::optional<std::future<void>> helper = sync_threads_->run(look);
+        // Fewer threads do the same, only slower.
+        if (!helper) break;
+        helpers.push_back(std::move(*helper));
+    }
+    look();
+    for (std::future<void>& helper : helpers) helper.wait();
+    failure.rethrow();
+    return found;
 }
 
 std::future<void> PosixFileSystem::sync_together(std::vector<File*> files) {

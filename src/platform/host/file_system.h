@@ -82,6 +82,9 @@ public:
     virtual std::vector<std::string> names(const std::string& directory) = 0;
     /// The same, each with what the listing tells of it; unless a file system does better, nothing.
     virtual std::vector<ListedEntry> entries(const std::string& directory);
+    /// The status of each of the directory's entries by these names, in their order, as `status` tells it.
+    virtual std::vector<std::optional<FileStatus>> statuses(const std::string& directory,
+                                                            const std::vector<std::string>& names);
     /// Null when this file system tells of no changes, also when it cannot do so now.
     virtual std::unique_ptr<DirectoryWatch> watch_directories() { return nullptr; }
     /// In one step, replacing a file at `to`.
@@ -124,6 +127,9 @@ public:
     std::vector<std::string> names(const std::string& directory) override;
     /// Whether each is a directory, save for links and where the file system does not say.
     std::vector<ListedEntry> entries(const std::string& directory) override;
+    /// Those of a large directory side by side.
+    std::vector<std::optional<FileStatus>> statuses(const std::string& directory,
+                                                    const std::vector<std::string>& names) override;
     /// Watches only directories on the machine's own disks and in memory.
     std::unique_ptr<DirectoryWatch> watch_directories() override;
     void rename(const std::string& from, const std::string& to) override;

@@ -316,11 +316,13 @@ std::vector<DirectoryEntry> Files::list(std::string_view directory, std::string_
     const std::optional<Reached> place = reach_directory(directory);
     if (!place) return entries;
 
-    for (const std::string& name : listings_.names(place->path, *place->status, fixed_start(pattern))) {
-        if (!is_listed(name, pattern)) continue;
-        const std::optional<FileStatus> facts = system_.status(place->path + '/' + name);
+    std::vector<std::string> names = listings_.names(place->path, *place->status, fixed_start(pattern));
+    std::erase_if(names, [&](const std::string& name) { return !is_listed(name, pattern); });
+    const std::vector<std::optional<FileStatus>> statuses = system_.statuses(place->path, names);
+    for (std::size_t each = 0; each < names.size(); ++each) {
+        const std::optional<FileStatus>& facts = statuses[each];
         if (facts && facts->is_directory == directories)
-            entries.push_back({*facts, name, path::join(directory, name)});
+            entries.push_back({*facts, names[each], path::join(directory, names[each])});
     }
     std::ranges::sort(entries, text::NameLess(), &DirectoryEntry::name);
     return entries;

@@ -276,6 +276,29 @@ TEST_F(ColleaguesChange, ACopyOfTheProcessTakesNoChangeAwayFromIt) {
     EXPECT_EQ(found(files, "ucty.dbf"), "UCTY.DBF");
 }
 
+// A large directory's entries are looked at side by side: each keeps its own status and kind.
+TEST_F(Workstation, ALargeDirectoryIsListedWithTheStatusOfEachEntry) {
+    constexpr int count = 3'000;
+    std::filesystem::create_directories(drives / "d/velky");
+    for (int each = 0; each < count; ++each) {
+        const std::string name = fmt::format("t{:04}.dbf", each);
+        if (each % 100 == 7) {
+            std::filesystem::create_directory(drives / ("d/velky/" + name));
+        } else {
+            test::write_file(drives / ("d/velky/" + name), std::string(each % 50, 'x'));
+        }
+    }
+    const std::vector<DirectoryEntry> listed = files.list_files("D:/velky", "*.dbf");
+    ASSERT_EQ(listed.size(), count - count / 100);
+    for (const DirectoryEntry& file : listed) {
+        const int each = std::stoi(file.name.substr(1, 4));
+        EXPECT_NE(each % 100, 7) << file.name;
+        EXPECT_EQ(file.size, each % 50) << file.name;
+        EXPECT_EQ(file.id, files.status(file.path)->id) << file.name;
+    }
+    EXPECT_EQ(files.list_directories("D:/velky").size(), count / 100);
+}
+
 TEST_F(Workstation, AFailedWriteLeavesTheOldFileOrTheNewAndNothingElse) {
     const std::string next(2000, 'n');
     for (int nth = 1; nth == 1 || machine.disk.struck(); ++nth) {
