@@ -2,6 +2,7 @@
 #include <deque>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "backup/failures.h"
 #include "backup/zalohy.h"
@@ -127,8 +128,10 @@ std::unique_ptr<archive::VolumePacker> zalohy::packer_for(const std::vector<std:
                                                           const std::vector<host::DirectoryEntry>& listed) {
     // As the directory spells them: it may hold two files whose names differ only in case, and each is
     // packed.
-    std::set<std::string> names;
-    for (const std::string& source : sources) names.insert(path::name(source));
+    std::vector<std::string> source_names;
+    source_names.reserve(sources.size());
+    for (const std::string& source : sources) source_names.push_back(path::name(source));
+    const std::unordered_set<std::string_view> names(source_names.begin(), source_names.end());
     std::unordered_map<std::string_view, const host::FileStatus*> seen;
     for (const host::DirectoryEntry& file : listed) seen.emplace(file.name, &file);
     // What the listing has just seen needs no second look.
@@ -143,9 +146,10 @@ std::unique_ptr<archive::VolumePacker> zalohy::packer_for(const std::vector<std:
                now->modified == handed.modified && now->id == handed.id;
     };
     std::unique_ptr<archive::VolumePacker> packer;
-    std::set<std::string> handed;
+    std::unordered_set<std::string> handed;
     if (copy_packing_ && files_.same_place(copy_packing_->directory(), directory_to_pack()) &&
         std::ranges::all_of(copy_packing_->handed(), is_handed_as_it_is)) {
+        handed.reserve(copy_packing_->handed().size());
         for (const host::DirectoryEntry& copy : copy_packing_->handed()) handed.insert(copy.name);
         packer = copy_packing_->take_packer();
     }
@@ -153,8 +157,8 @@ std::unique_ptr<archive::VolumePacker> zalohy::packer_for(const std::vector<std:
     copy_packing_.reset();
     if (!packer) packer = std::make_unique<archive::VolumePacker>(files_);
 
-    for (const std::string& source : sources) {
-        if (!handed.contains(path::name(source))) packer->add(source);
+    for (std::size_t each = 0; each < sources.size(); ++each) {
+        if (!handed.contains(source_names[each])) packer->add(sources[each]);
     }
     return packer;
 }
