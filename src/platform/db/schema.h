@@ -81,6 +81,9 @@ public:
     explicit Schema(Fields fields, const CodePage& code_page = CodePage::windows(),
                     Generation generation = Generation::current, std::string source = {});
 
+    /// The same layout, as `source` calls it.
+    Schema(const Schema& layout, std::string source) : Schema(layout) { source_ = std::move(source); }
+
     /// What error texts call the table.
     const std::string& source() const { return source_; }
     const Fields& fields() const { return fields_; }

@@ -69,11 +69,11 @@ host::FileId Table::id() const {
 }
 
 void Table::attach(std::unique_ptr<host::File> data, std::string held_back,
-                   const std::vector<std::string>& names) {
+                   const std::vector<std::string>& names, const Schema* written_from) {
     data_ = std::make_unique<StagedFile>(std::move(data));
     if (!held_back.empty()) {
         data_->hold_back(std::move(held_back));
-        return take_header({}, names);
+        return take_header({}, names, written_from);
     }
     // One look at the start of the file, under the content lock, gives the header and the count, and when
     // nothing follows the records it is the first catch-up too.
@@ -87,19 +87,22 @@ void Table::attach(std::unique_ptr<host::File> data, std::string held_back,
     }
 }
 
-void Table::take_header(std::string_view begins, const std::vector<std::string>& names) {
-    header_ = TableHeader::read(*data_, begins);
+void Table::take_header(std::string_view begins, const std::vector<std::string>& names,
+                        const Schema* written_from) {
+    header_ = TableHeader::read(*data_, begins, written_from);
     name_fields(names);
     for (std::size_t position = 0; position < schema_->size(); ++position) {
         if (header_.fields[position].step > 0) counting_fields_.push_back(position);
     }
 }
 
-void Table::attach_new(std::unique_ptr<host::File> data, std::string content,
-                       const std::vector<std::string>& names) {
+void Table::attach_new(std::unique_ptr<host::File> data, std::string content, const Schema& schema) {
     front_.assign(content, 0, TableHeader::front_size);
     file_size_ = content.size();
-    attach(std::move(data), std::move(content), names);
+    std::vector<std::string> names;
+    names.reserve(schema.size());
+    for (const Field& field : schema.fields()) names.push_back(field.name);
+    attach(std::move(data), std::move(content), names, &schema);
     // Nobody else writes it, so there is nothing to catch up with.
     current_ = true;
 }

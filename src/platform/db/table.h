@@ -155,12 +155,13 @@ private:
 
     /// The fields take the long `names`, when there are any.
     void attach(std::unique_ptr<host::File> data, std::string held_back = {},
-                const std::vector<std::string>& names = {});
-    /// For a file that is still empty: `content` is what it holds, held back until rows are stored.
-    void attach_new(std::unique_ptr<host::File> data, std::string content,
-                    const std::vector<std::string>& names);
+                const std::vector<std::string>& names = {}, const Schema* written_from = nullptr);
+    /// For a file that is still empty: `content` is what it holds, written from `schema` and held back until
+    /// rows are stored. The fields take the schema's names.
+    void attach_new(std::unique_ptr<host::File> data, std::string content, const Schema& schema);
     /// From `begins`, what was read of the start of the file, and the file where the header goes beyond.
-    void take_header(std::string_view begins, const std::vector<std::string>& names);
+    void take_header(std::string_view begins, const std::vector<std::string>& names,
+                     const Schema* written_from = nullptr);
     void open_companions();
     void take_files_of(Table& successor);
     std::uint64_t offset_of(RecordNumber record) const {

@@ -44,11 +44,8 @@ TableDraft::TableDraft(const Storage& storage, const std::string& path, const Sc
     }
     table_->disposable_ = true;
     if (paths_) table_->index_path_ = paths_->next_index();
-    std::vector<std::string> names;
-    names.reserve(schema.size());
-    for (const Field& field : schema.fields()) names.push_back(field.name);
     // Its first bytes reach the file together with its first rows.
-    table_->attach_new(std::move(data), std::move(content), names);
+    table_->attach_new(std::move(data), std::move(content), schema);
     tidy.dismiss();
 }
 

@@ -127,7 +127,34 @@ std::string field_at_fault(const Schema& schema, const Fields& stated,
 
 }  // namespace
 
+namespace {
+
+/// Whether the fields read from a header are those of the layout once it has completed them.
+bool are_fields_of(const Fields& read, const CodePage& code_page, Generation generation,
+                   const Schema& layout) {
+    if (read.size() != layout.size() || &code_page != &layout.code_page() ||
+        generation != layout.generation())
+        return false;
+    for (std::size_t position = 0; position < read.size(); ++position) {
+        const Field& field = read[position];
+        const Field& laid_out = layout.fields()[position];
+        const bool binary = field.binary && field.value_type() == Type::text;
+        if (field.name.size() != laid_out.name.size() ||
+            !text::equal_ignoring_case(field.name, laid_out.name) || field.type != laid_out.type ||
+            field.width != laid_out.width || field.decimals != laid_out.decimals ||
+            field.nullable != laid_out.nullable || binary != laid_out.binary || field.step != laid_out.step)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 TableHeader TableHeader::read(host::File& file, std::string_view begins) {
+    return read(file, begins, nullptr);
+}
+
+TableHeader TableHeader::read(host::File& file, std::string_view begins, const Schema* written_from) {
     const auto not_a_table = [&](std::string_view why) {
         fail(Errc::not_a_table, "{} is not a table: {}", file.name(), why);
     };
@@ -166,6 +193,11 @@ TableHeader TableHeader::read(host::File& file, std::string_view begins) {
         header.container_link = CodePage::windows().decode(until_nul(rest.substr(rest.size() - link_size)));
     }
 
+    if (written_from != nullptr &&
+        are_fields_of(header.fields, *header.code_page, header.generation, *written_from)) {
+        header.schema = std::make_shared<const Schema>(*written_from, file.name());
+        return header;
+    }
     std::string misfit;
     try {
         header.schema =
