@@ -119,7 +119,7 @@ bool Copies::has_namesakes(const host::Files& files, const TablePaths& copy) {
     const auto [known, is_new] = names_.try_emplace(text::lower(directory));
     if (is_new) {
         const auto old = old_files_.find(known->first);
-        for (const std::string& name : files.system().names(files.native(directory))) {
+        for (const std::string& name : files.names(directory)) {
             std::string lower = text::lower(name);
             if (old == old_files_.end() || !old->second.contains(lower))
                 known->second.insert(std::move(lower));

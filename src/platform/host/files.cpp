@@ -354,6 +354,12 @@ std::vector<ListedFile> Files::list_file_names(std::string_view directory, std::
     return listed;
 }
 
+std::vector<std::string> Files::names(std::string_view directory, std::string_view start) const {
+    const std::optional<Reached> place = reach_directory(directory);
+    if (!place) return {};
+    return listings_.names(place->path, *place->status, start);
+}
+
 std::vector<DirectoryEntry> Files::list_directories(std::string_view directory,
                                                     std::string_view pattern) const {
     return list(directory, pattern, true);
@@ -462,7 +468,7 @@ void Replacement::commit() {
 
 void Replacement::remove_abandoned(const Files& files, std::string_view directory) {
     const std::string place = files.native(directory) + '/';
-    for (const std::string& name : files.system().names(place)) {
+    for (const std::string& name : files.names(directory, "._")) {
         const bool is_aside = name.size() == 11 && name.starts_with("._") &&
                               text::is_identifier(name.substr(1)) && name == text::upper(name);
         if (is_aside) files.system().remove(place + name);

@@ -86,6 +86,9 @@ public:
     std::vector<ListedFile> list_file_names(std::string_view directory, std::string_view pattern = "*") const;
     std::vector<DirectoryEntry> list_directories(std::string_view directory,
                                                  std::string_view pattern = "*") const;
+    /// The names of every entry whose name begins with `start` in any case, hidden ones too, in no order;
+    /// none when there is no such directory.
+    std::vector<std::string> names(std::string_view directory, std::string_view start = {}) const;
     std::uint64_t free_space(std::string_view path) const;
 
     // Reading and writing.
