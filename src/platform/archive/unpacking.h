@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <exception>
+#include <map>
 
 #include "platform/host/files.h"
 
@@ -18,10 +19,18 @@ public:
     std::vector<std::string> commit();
 
 private:
+    /// Done with the content of the last entry added.
+    void finish_last();
+
     const host::Files& files_;
     std::string directory_;
     std::vector<std::string> paths_;
     std::deque<host::Replacement> contents_;
+    /// By the directories that the entries go to: the sync of each one's file system whole, made before its
+    /// first file was written; null where each file is synced.
+    std::map<std::string, std::unique_ptr<host::WholeSync>> whole_syncs_;
+    /// That of each entry's directory.
+    std::vector<host::WholeSync*> synced_by_;
 };
 
 /// Carries what a callback throws past the C library that called it.

@@ -456,14 +456,23 @@ void Replacement::close() {
     file_.reset();
 }
 
+void Replacement::close_unsynced() {
+    if (file_) file_->start_write_back();
+    file_.reset();
+}
+
 void Replacement::commit() {
+    put_in_place();
+    system_.sync_directory(native_directory(target_));
+}
+
+void Replacement::put_in_place() {
     // Media without permissions of their own refuse this, and need none.
     if (const auto old = system_.status(target_))
         attempt([&] { system_.set_permissions(aside_, old->permissions); });
     close();
     system_.rename(aside_, target_);
     committed_ = true;
-    system_.sync_directory(native_directory(target_));
 }
 
 void Replacement::remove_abandoned(const Files& files, std::string_view directory) {

@@ -173,8 +173,13 @@ public:
 
     /// Syncs the content and closes its file, so that many replacements can wait for their commit.
     void close();
+    /// Closes its file without a sync, and lets the disk begin with the content: for a caller that syncs the
+    /// file system whole before the commit (`FileSystem::whole_sync`).
+    void close_unsynced();
     /// Syncs the content, puts it in the old file's place and syncs the directory.
     void commit();
+    /// The same but for the sync of the directory, which the caller makes once for many.
+    void put_in_place();
 
     /// Deletes what killed programs had written aside in a directory. Nobody may be writing there.
     static void remove_abandoned(const Files& files, std::string_view directory);
