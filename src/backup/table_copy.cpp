@@ -132,8 +132,8 @@ void zalohy::export_table(const std::string& alias, db::Copies& copies, db::Copy
     const db::AreaGuard area(session);
     const Listed listed(session["datalist"], alias);
 
-    // A small table is copied under the look that opened it and read it whole, which costs less than a look
-    // of the copy's own. An export marks the rows that it takes, and looks afresh.
+    // A small table's rows are read under the look that opened it and read it whole, which costs less than a
+    // look of the copy's own. An export marks the rows that it takes, and looks afresh.
     db::LastingReading look;
     db::Cursor* live = open_live_table(runtime_, alias, look);
     if (lexport) look.end();
@@ -153,7 +153,7 @@ void zalohy::export_table(const std::string& alias, db::Copies& copies, db::Copy
                                       live->schema().has_memos());
         }
     } else {
-        copies.add(*live, copy, rows);
+        copies.add(*live, copy, rows, &look);
     }
     if (cleans_copies()) clean_copy(session, copy);
 

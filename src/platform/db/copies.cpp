@@ -1,5 +1,6 @@
 #include "platform/db/copies.h"
 
+#include "platform/db/session.h"
 #include "platform/db/table_draft.h"
 
 namespace virmo::db {
@@ -27,7 +28,10 @@ void tell_of_complete_copy(CopyObserver& observer, const host::Files& files, con
     }
 }
 
-void Copies::add(const Cursor& source, std::string_view path, const Where& where) {
+void Copies::add(const Cursor& source, std::string_view path, const Where& where, LastingReading* look) {
+    const auto rows_read = [look] {
+        if (look != nullptr) look->end();
+    };
     if (behind_) behind_->check();
     containers_.insert(source.container_);
     const Storage& storage = source.session().storage;
@@ -41,6 +45,7 @@ void Copies::add(const Cursor& source, std::string_view path, const Where& where
         // The observer hears of this copy after those before, on this thread.
         if (behind_) behind_->wait();
         source.copy_to(place, where, format);
+        rows_read();
         // Made aside and put in place.
         if (observer_ != nullptr) tell_of_complete_copy(*observer_, storage.files, paths, schema.has_memos());
         return;
@@ -78,6 +83,7 @@ void Copies::add(const Cursor& source, std::string_view path, const Where& where
             [this, file](std::uint64_t from, std::uint64_t to) { observer_->stored(file, from, to); });
     }
     source.copy_rows(where, draft.table(), RowMapper(source.schema(), schema, LongText::fail), &read_memory_);
+    rows_read();
     std::shared_ptr<Table> copy = draft.release();
     for (const std::string& file : watched_) {
         StagedFile& staged = staged_file(*copy, file);

@@ -12,6 +12,8 @@
 
 namespace virmo::db {
 
+class LastingReading;
+
 /// Follows the files of copies as they are written, on the thread that writes them: a reader may take their
 /// bytes while the copies are still being made. A file is named by its full path. What it throws fails the
 /// copy.
@@ -62,8 +64,10 @@ public:
     /// observer of them too, while the next copies are made. Until `sync` nobody else may read them, nor
     /// write where they go. A failure fails a later copy, or `sync`.
     void write_behind() { behind_ = std::make_unique<host::WriteBehind>(); }
-    /// As `Cursor::copy_to`, in the table's own code page.
-    void add(const Cursor& source, std::string_view path, const Where& where = {});
+    /// As `Cursor::copy_to`, in the table's own code page. `look`, when given, is the reading that opened the
+    /// source: it is let go as soon as the rows are read.
+    void add(const Cursor& source, std::string_view path, const Where& where = {},
+             LastingReading* look = nullptr);
     /// Returns once all copies are on the disk, with their names.
     void sync();
 

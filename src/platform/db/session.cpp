@@ -154,8 +154,8 @@ std::unique_ptr<Cursor> Session::open_table(const host::Place& file, Sharing sha
     // container's table waits until the catalogue is open: a reader holds several tables only when it takes
     // them in the order of their paths.
     const auto stand_on_first = [&](const std::shared_ptr<Table>& table) {
-        if (look != nullptr && table->is_read_whole()) look->begin(table);
         if (!table->header().container_link.empty()) return;
+        if (look != nullptr && table->is_read_whole()) look->begin(table);
         cursor = std::make_unique<Cursor>(*this, table, nullptr);
         cursor->top();
     };

@@ -58,7 +58,7 @@ public:
     Cursor& open(std::string_view name, Sharing sharing = Sharing::shared, std::string_view alias = {});
     /// The same for a table file that the caller has just found (`Files::find_place`).
     Cursor& open(const host::Place& table, Sharing sharing, std::string_view alias = {});
-    /// The same, and where the look that opened the table read it whole, that look goes on in `look`: what
+    /// The same, and where the look that opened a free table read it whole, that look goes on in `look`: what
     /// the caller reads of the table before it lets `look` go needs no look of its own, while writers
     /// elsewhere wait for it.
     Cursor& open(const host::Place& table, Sharing sharing, std::string_view alias, LastingReading& look);

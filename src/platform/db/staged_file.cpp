@@ -81,13 +81,22 @@ void StagedFile::write(std::uint64_t offset, std::string_view bytes) {
         stored_->write(start, take_up_to(tail_offset_));
     if (bytes.empty()) return;
 
-    const std::size_t start = offset - tail_offset_;
+    std::size_t start = offset - tail_offset_;
     if (tail_.size() < start) tail_.resize(start);
-    tail_.replace(start, bytes.size(), bytes);
-    if (tail_.size() >= write_size) {
-        store_additions();
-        if (starts_syncs_) stored_->start_sync();
+    // Additions beyond one write go in writes of that size, many rows at once too: the room kept for the
+    // bytes that wait is not outgrown.
+    while (start == tail_.size() && start + bytes.size() > write_size) {
+        tail_.append(take_up_to(tail_offset_ + write_size));
+        store_written();
+        start = offset - tail_offset_;
     }
+    tail_.replace(start, bytes.size(), bytes);
+    if (tail_.size() >= write_size) store_written();
+}
+
+void StagedFile::store_written() {
+    store_additions();
+    if (starts_syncs_) stored_->start_sync();
 }
 
 std::uint64_t StagedFile::size() {

@@ -74,6 +74,8 @@ public:
 
 private:
     void keep_final(std::uint64_t offset, std::uint64_t end) const;
+    /// Stores the additions of a whole write, and lets the disk begin with them.
+    void store_written();
 
     std::unique_ptr<host::File> stored_;
     /// The content of a new file that is not stored yet.

@@ -780,16 +780,24 @@ std::vector<std::optional<FileStatus>> PosixFileSystem::statuses(const std::stri
     constexpr std::size_t looks_at_once = 64;
     constexpr std::size_t looks_for_a_helper = 512;
     std::vector<std::optional<FileStatus>> found(names.size());
-    FirstFailure failure;
+    // The failure of the first entry that fails, as one after another would tell it.
+    std::mutex failing;
+    std::size_t failed_at = names.size();
+    std::exception_ptr failure;
     std::atomic<std::size_t> next = 0;
     const auto look = [&] {
-        try {
-            for (std::size_t first; (first = next.fetch_add(looks_at_once)) < names.size();) {
-                for (std::size_t each = first; each < std::min(first + looks_at_once, names.size()); ++each)
+        for (std::size_t first; (first = next.fetch_add(looks_at_once)) < names.size();) {
+            for (std::size_t each = first; each < std::min(first + looks_at_once, names.size()); ++each) {
+                try {
                     found[each] = status(entry_in(directory, names[each]));
+                } catch (...) {
+                    const std::scoped_lock lock(failing);
+                    if (each < failed_at) {
+                        failed_at = each;
+                        failure = std::current_exception();
+                    }
+                }
             }
-        } catch (...) {
-            failure.keep();
         }
     };
     std::vector<std::future<void>> helpers;
@@ -801,7 +809,7 @@ std::vector<std::optional<FileStatus>> PosixFileSystem::statuses(const std::stri
     }
     look();
     for (std::future<void>& helper : helpers) helper.wait();
-    failure.rethrow();
+    if (failure) std::rethrow_exception(failure);
     return found;
 }
 

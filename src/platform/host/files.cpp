@@ -318,13 +318,14 @@ std::vector<DirectoryEntry> Files::list(std::string_view directory, std::string_
 
     std::vector<std::string> names = listings_.names(place->path, *place->status, fixed_start(pattern));
     std::erase_if(names, [&](const std::string& name) { return !is_listed(name, pattern); });
+    // In the order of the entries, so that an entry that cannot be looked at is the first such.
+    std::ranges::sort(names, text::NameLess());
     const std::vector<std::optional<FileStatus>> statuses = system_.statuses(place->path, names);
     for (std::size_t each = 0; each < names.size(); ++each) {
         const std::optional<FileStatus>& facts = statuses[each];
         if (facts && facts->is_directory == directories)
             entries.push_back({*facts, names[each], path::join(directory, names[each])});
     }
-    std::ranges::sort(entries, text::NameLess(), &DirectoryEntry::name);
     return entries;
 }
 

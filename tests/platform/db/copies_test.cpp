@@ -256,6 +256,39 @@ TEST_F(CopiesTest, TheHeldBackHeadOfANewFileReachesItWithItsFirstRows) {
     }
 }
 
+// Additions reach the file in writes of 1 MiB, also those that come in pieces of any size, and the rest with
+// the last store.
+TEST_F(CopiesTest, AdditionsReachTheFileInWritesOfOneSize) {
+    constexpr std::size_t write = 1 << 20;
+    struct Case {
+        std::vector<std::size_t> additions;
+        std::vector<std::size_t> writes;
+    };
+    const Case cases[] = {
+        {{3 * write + write / 2}, {write, write, write, write / 2}},
+        {{700'000, 700'000, 700'000}, {write, write, 2'100'000 - 2 * write}},
+        {{write}, {write}},
+    };
+    for (const Case& each : cases) {
+        std::vector<std::pair<std::uint64_t, std::string>> writes;
+        StagedFile file(std::make_unique<NotedWrites>(writes));
+        file.begin(0);
+        std::string all;
+        for (const std::size_t size : each.additions) {
+            const std::string addition(size, static_cast<char>('a' + all.size() % 26));
+            file.write(all.size(), addition);
+            all += addition;
+        }
+        file.store_additions();
+        file.end();
+
+        std::vector<std::size_t> sizes;
+        for (const auto& [offset, bytes] : writes) sizes.push_back(bytes.size());
+        EXPECT_EQ(sizes, each.writes) << each.additions.size();
+        EXPECT_TRUE(file.stored().read_all() == all) << each.additions.size();
+    }
+}
+
 // Rows that go over as they are stored go in runs that end where a read block ends, at a deleted row that is
 // left out, and before a row whose mark is neither a blank nor a star, which is copied as not deleted.
 TEST_F(CopiesTest, RowsAsStoredGoOverWholeWhereverTheirRunsEnd) {
@@ -297,6 +330,30 @@ TEST_F(CopiesTest, RowsAsStoredGoOverWholeWhereverTheirRunsEnd) {
         EXPECT_TRUE(copy.substr(start, expected->size()) == *expected) << name;
         EXPECT_EQ(copy.size(), start + expected->size() + 1) << name;
     }
+}
+
+// A cursor's buffered changes go into its copy, also where its stored rows would go over as they are.
+TEST_F(CopiesTest, BufferedChangesReachTheCopy) {
+    {
+        const auto table = session.create_table("kniha", parse_fields("text C(20)"));
+        for (int row = 1; row <= 5; ++row) table->append({{"text", std::to_string(row)}});
+    }
+    Cursor& book = session.open("kniha");
+    book.set_buffering(Buffering::optimistic_table);
+    book.go(2);
+    book.set("text", "zmeneny");
+    book.go(4);
+    book.erase();
+    book.append({{"text", "novy"}});
+    here.files.make_directory("kopie");
+
+    Copies copies;
+    copies.add(book, "kopie\\kniha.dbf", whole_table() && without_deleted());
+    copies.sync();
+
+    EXPECT_THAT(lines_of(*session.open_private("kopie\\kniha")),
+                ElementsAre("1", "zmeneny", "3", "5", "novy"));
+    book.revert();
 }
 
 // Written behind, copies over old files of their names in either spelling, a name copied twice and a namesake

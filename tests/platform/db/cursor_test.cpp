@@ -124,8 +124,8 @@ TEST_F(Cursors, LocksAndExclusiveUseKeepOthersOut) {
     EXPECT_EQ(lines_of(session.open("UCTY.DBF", Sharing::exclusive, "znova")), lines_of(session["ucty"]));
 }
 
-// A small table's first look goes on while the opener reads it, and a colleague's write waits for it; a large
-// one's ends with the opening.
+// A small free table's first look goes on while the opener reads it, and a colleague's write waits for it; a
+// large one's ends with the opening, and so does that of a container's table.
 TEST_F(Cursors, TheLookThatReadASmallTableWholeGoesOnUntilItsOpenerLetsItGo) {
     accounts();
     session.close("ucty");
@@ -145,6 +145,12 @@ TEST_F(Cursors, TheLookThatReadASmallTableWholeGoesOnUntilItsOpenerLetsItGo) {
     Cursor& large = session.open(*here.files.find_place("velka.dbf"), Sharing::shared, "velka", look);
     colleague.use("velka").append({{"text", "n"}});
     EXPECT_EQ(large.record_count(), 301);
+
+    // A container's table is opened after its catalogue, which its look must not wait for.
+    make_books();
+    Cursor& journal = session.open(*here.files.find_place("dennik.dbf"), Sharing::shared, "dennik", look);
+    colleague.use("dennik").append({{"pdoklad", "A"}, {"suma", 3}});
+    EXPECT_EQ(journal.record_count(), 3);
 }
 
 TEST_F(Cursors, ATableIsOpenedAsItIsNowAfterAColleagueRenamedOrAddedOne) {

@@ -299,6 +299,24 @@ TEST_F(Workstation, ALargeDirectoryIsListedWithTheStatusOfEachEntry) {
     EXPECT_EQ(files.list_directories("D:/velky").size(), count / 100);
 }
 
+// An entry that cannot be looked at fails the listing of a large directory, as it does a small one's: the
+// first such entry, as one look after another would find it.
+TEST_F(Workstation, AnEntryThatCannotBeLookedAtFailsTheListingOfALargeDirectory) {
+    struct : PosixFileSystem {
+        std::optional<FileStatus> status(const std::string& path) override {
+            if (path.ends_with("/t2900.dbf") || path.ends_with("/t2500.dbf"))
+                fail(Errc::access_denied, "Cannot reach {}", path);
+            return PosixFileSystem::status(path);
+        }
+    } disk;
+    std::filesystem::create_directories(drives / "d/velky");
+    for (int each = 0; each < 3'000; ++each)
+        test::write_file(drives / fmt::format("d/velky/t{:04}.dbf", each), "");
+    const Files restricted(disk, drives.directory(), drives / "c/VIRMO");
+
+    EXPECT_FAILS(restricted.list_files("D:/velky", "*.dbf"), Errc::access_denied, "t2500.dbf");
+}
+
 TEST_F(Workstation, AFailedWriteLeavesTheOldFileOrTheNewAndNothingElse) {
     const std::string next(2000, 'n');
     for (int nth = 1; nth == 1 || machine.disk.struck(); ++nth) {
