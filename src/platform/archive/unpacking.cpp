@@ -18,14 +18,13 @@ host::Replacement& Unpacking::add(std::string_view entry_name) {
     files_.make_directory(directory);
     // Where one commit of the file system makes the files durable, they wait for it closed: a sync of
     // each would wait for a commit of its own.
-    const auto [sync, is_new] = whole_syncs_.try_emplace(directory);
-    if (is_new) sync->second = files_.system().whole_sync(files_.native(directory));
-    synced_by_.push_back(sync->second.get());
+    if (const auto [sync, is_new] = whole_syncs_.try_emplace(directory); is_new)
+        sync->second = files_.system().whole_sync(files_.native(directory));
     return contents_.emplace_back(files_, path);
 }
 
 void Unpacking::finish_last() {
-    if (synced_by_.back() != nullptr) {
+    if (whole_syncs_.at(host::path::directory(paths_.back())) != nullptr) {
         contents_.back().close_unsynced();
     } else {
         contents_.back().close();

@@ -29,8 +29,6 @@ private:
     /// By the directories that the entries go to: the sync of each one's file system whole, made before its
     /// first file was written; null where each file is synced.
     std::map<std::string, std::unique_ptr<host::WholeSync>> whole_syncs_;
-    /// That of each entry's directory.
-    std::vector<host::WholeSync*> synced_by_;
 };
 
 /// Carries what a callback throws past the C library that called it.

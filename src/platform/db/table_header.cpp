@@ -125,10 +125,6 @@ std::string field_at_fault(const Schema& schema, const Fields& stated,
                        fields_end - 1);
 }
 
-}  // namespace
-
-namespace {
-
 /// Whether the fields read from a header are those of the layout once it has completed them.
 bool are_fields_of(const Fields& read, const CodePage& code_page, Generation generation,
                    const Schema& layout) {
@@ -149,10 +145,6 @@ bool are_fields_of(const Fields& read, const CodePage& code_page, Generation gen
 }
 
 }  // namespace
-
-TableHeader TableHeader::read(host::File& file, std::string_view begins) {
-    return read(file, begins, nullptr);
-}
 
 TableHeader TableHeader::read(host::File& file, std::string_view begins, const Schema* written_from) {
     const auto not_a_table = [&](std::string_view why) {

@@ -18,11 +18,11 @@ struct TableHeader {
     static constexpr char index_flag = 1;
 
     /// `begins` is what the file holds from its start, as much of it as was read: the file is read only
-    /// where the header goes beyond. Throws `not_a_table` or `damaged_file`.
-    static TableHeader read(host::File& file, std::string_view begins = {});
-    /// The same for the header of a new table that was written from `written_from`: where its fields are
-    /// those of that layout, it takes a copy of the layout in place of laying them out again.
-    static TableHeader read(host::File& file, std::string_view begins, const Schema* written_from);
+    /// where the header goes beyond. Throws `not_a_table` or `damaged_file`. The header of a new table that
+    /// was written from `written_from`, whose fields are those of that layout, takes a copy of the layout in
+    /// place of laying them out again.
+    static TableHeader read(host::File& file, std::string_view begins = {},
+                            const Schema* written_from = nullptr);
     /// The whole file of a table without rows.
     static std::string empty_table(const Schema& schema, std::string_view container_link, bool is_container,
                                    Date today);

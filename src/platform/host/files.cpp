@@ -40,12 +40,6 @@ bool is_full(std::string_view path) {
     }
 }
 
-/// Whether the path is the name of a file in the current directory, and nothing to take apart.
-bool is_bare_name(std::string_view path) {
-    return !path.empty() && path.front() != ' ' && path.back() != ' ' && path != "." && path != ".." &&
-           path.find_first_of("\\/:") == std::string_view::npos;
-}
-
 /// The literal beginning of a pattern, which every name that it matches begins with in some case.
 std::string_view fixed_start(std::string_view pattern) {
     if (pattern.ends_with(".*")) pattern.remove_suffix(2);
@@ -71,7 +65,8 @@ std::string Files::default_drives_directory() {
 std::string Files::full(std::string_view path) const {
     // Most paths come back as they were made, or name a file in the current directory.
     if (is_full(path)) return std::string(path);
-    if (is_bare_name(path)) {
+    // Blanks around a name are no part of it.
+    if (path::is_bare_name(path) && path.front() != ' ' && path.back() != ' ') {
         const bool at_root = current_directory_.size() == 3;
         return (at_root ? current_directory_ : current_directory_ + '\\') + std::string(path);
     }
